@@ -1,0 +1,273 @@
+#include "platform/fake/fake_platform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace orvane {
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string handleText(std::uintptr_t handle) { return std::to_string(handle); }
+
+}  // namespace
+
+FakePlatform::FakePlatform(PathStyle style) : style_(style) {
+    if (style == PathStyle::Windows) {
+        executable = R"(C:\Program Files\Orvane\orvane.exe)";
+        currentFolder = R"(C:\Users\user)";
+    } else {
+        executable = "/opt/orvane/orvane";
+        currentFolder = "/home/user";
+    }
+}
+
+FakePlatform::~FakePlatform() = default;
+
+bool FakePlatform::record(const std::string& operation, std::vector<std::string> values) {
+    calls_.push_back({operation, std::move(values)});
+    const int n = ++callCounts_[operation];
+    return failing_.count(operation) > 0 || failingCalls_.count({operation, n}) > 0;
+}
+
+std::vector<FakeCall> FakePlatform::callsOf(const std::string& operation) const {
+    std::vector<FakeCall> matching;
+    std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(matching),
+                 [&](const FakeCall& call) { return call.operation == operation; });
+    return matching;
+}
+
+std::vector<std::string> FakePlatform::operations() const {
+    std::vector<std::string> names;
+    for (const FakeCall& call : calls_) names.push_back(call.operation);
+    return names;
+}
+
+FakeWindow* FakePlatform::window(std::string_view layoutName) const {
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+        if ((*it)->layout().name == layoutName) return *it;
+    return nullptr;
+}
+
+std::string FakePlatform::absolutePath(const std::string& path) const {
+    if (style_ == PathStyle::Posix) return path.starts_with('/') ? path : currentFolder + "/" + path;
+    const bool hasDrive = path.size() >= 3 && path[1] == ':' && path[2] == '\\';
+    if (hasDrive || path.starts_with(R"(\\)")) return path;
+    if (path.starts_with('\\')) return currentFolder.substr(0, 2) + path;  // the current drive's root
+    return currentFolder + "\\" + path;
+}
+
+std::string FakePlatform::readProfileString(const std::string& file, const std::string& section,
+                                            const std::string& key) {
+    record("readProfileString", {file, section, key});
+    const auto found = files.find(file);
+    if (found == files.end()) return {};
+    for (const ProfileKey& entry : found->second)
+        if (sameName(entry.section, section) && sameName(entry.key, key)) return entry.value;
+    return {};
+}
+
+Status FakePlatform::writeProfileString(const std::string& file, const std::string& section, const std::string& key,
+                                        const std::string& value) {
+    if (record("writeProfileString", {file, section, key, value})) return failure("writeProfileString");
+    std::vector<ProfileKey>& entries = files[file];
+    for (ProfileKey& entry : entries) {
+        if (sameName(entry.section, section) && sameName(entry.key, key)) {
+            entry.value = value;
+            return succeeded();
+        }
+    }
+    entries.push_back({section, key, value});
+    return succeeded();
+}
+
+std::string FakePlatform::profileText(const std::string& file) const {
+    const auto found = files.find(file);
+    if (found == files.end()) return {};
+    std::vector<std::string> sections;
+    for (const ProfileKey& entry : found->second)
+        if (std::none_of(sections.begin(), sections.end(), [&](const std::string& s) { return sameName(s, entry.section); }))
+            sections.push_back(entry.section);
+    std::string text;
+    for (const std::string& section : sections) {
+        text += "[" + section + "]\n";
+        for (const ProfileKey& entry : found->second)
+            if (sameName(entry.section, section)) text += entry.key + "=" + entry.value + "\n";
+    }
+    return text;
+}
+
+Outcome<ProgramExit> FakePlatform::runProgram(const ProgramCall& call) {
+    std::vector<std::string> values{call.commandLine};
+    values.insert(values.end(), call.argv.begin(), call.argv.end());
+    if (record("runProgram", std::move(values))) return failure("runProgram");
+    return programExit;
+}
+
+Status FakePlatform::shellOpen(WindowHandle owner, const std::string& target) {
+    if (record("shellOpen", {handleText(owner), target})) return failure("shellOpen");
+    return succeeded();
+}
+
+Outcome<int> FakePlatform::moveToRecycleBin(WindowHandle owner, const std::string& path) {
+    if (record("moveToRecycleBin", {handleText(owner), path})) return failure("moveToRecycleBin");
+    return recycleResult;
+}
+
+Status FakePlatform::clearClipboard() {
+    if (record("clearClipboard", {})) return failure("clearClipboard");
+    clipboard.reset();
+    return succeeded();
+}
+
+Status FakePlatform::setClipboardText(const std::string& text) {
+    if (record("setClipboardText", {text})) return failure("setClipboardText");
+    clipboard = text;
+    return succeeded();
+}
+
+Status FakePlatform::messageBox(const std::string& caption, const std::string& text) {
+    if (record("messageBox", {caption, text})) return failure("messageBox");
+    return succeeded();
+}
+
+Outcome<ItemList> FakePlatform::browseForFolder(const BrowseInfo& info) {
+    if (record("browseForFolder", {handleText(info.owner), info.title, std::to_string(info.flags)}))
+        return failure("browseForFolder");
+    // The dialog exists now: the callback gets to select the start folder.
+    const WindowHandle dialog = nextWindow_++;
+    if (info.callback) info.callback(dialog, kBffmInitialized, 0, info.callbackData);
+    switch (folderAnswer) {
+        case FolderAnswer::Cancel:
+            return ItemList{0};
+        case FolderAnswer::Choose:
+            itemLists_[nextItemList_] = chosenFolder;
+            return nextItemList_++;
+        case FolderAnswer::NoFileSystemPath:
+            itemLists_[nextItemList_] = std::nullopt;
+            return nextItemList_++;
+    }
+    return ItemList{0};
+}
+
+std::optional<std::string> FakePlatform::pathFromItemList(ItemList items) {
+    record("pathFromItemList", {handleText(items)});
+    const auto found = itemLists_.find(items);
+    return found == itemLists_.end() ? std::nullopt : found->second;
+}
+
+void FakePlatform::freeItemList(ItemList items) {
+    record("freeItemList", {handleText(items)});
+    itemLists_.erase(items);
+}
+
+std::intptr_t FakePlatform::sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
+                                        const std::string& text) {
+    record("sendMessage", {handleText(window), std::to_string(message), std::to_string(wParam), text});
+    return 0;
+}
+
+Outcome<std::unique_ptr<NativeWindow>> FakePlatform::createWindow(const WindowLayout& layout,
+                                                                  WindowEventSink& events) {
+    if (record("createWindow", {std::string(layout.name)})) return failure("createWindow");
+    auto window = std::make_unique<FakeWindow>(*this, layout, events, nextWindow_++);
+    windows_.push_back(window.get());
+    return std::unique_ptr<NativeWindow>(std::move(window));
+}
+
+int FakePlatform::runEventLoop() {
+    record("runEventLoop", {});
+    return 0;
+}
+
+void FakePlatform::endProcess(int status) {
+    record("endProcess", {std::to_string(status)});
+    throw FakeProcessEnded{status};
+}
+
+// --- FakeWindow
+
+FakeWindow::FakeWindow(FakePlatform& platform, const WindowLayout& layout, WindowEventSink& events,
+                       WindowHandle handle)
+    : platform_(platform), layout_(layout), events_(events), handle_(handle), caption_(layout.caption) {
+    for (const ControlLayout& c : layout.controls) {
+        controls_.emplace(std::string(c.name), ControlState{std::string(c.caption), c.enabled, c.checked, false, c.kind,
+                                                            std::string(c.container)});
+    }
+}
+
+FakeWindow::~FakeWindow() { std::erase(platform_.windows_, this); }
+
+FakeWindow::ControlState& FakeWindow::control(std::string_view name) {
+    const auto found = controls_.find(name);
+    if (found == controls_.end()) throw std::out_of_range("no control " + std::string(name) + " in " + std::string(layout_.name));
+    return found->second;
+}
+
+const FakeWindow::ControlState& FakeWindow::control(std::string_view name) const {
+    return const_cast<FakeWindow*>(this)->control(name);
+}
+
+void FakeWindow::click(std::string_view name) {
+    ControlState& clicked = control(name);
+    if (clicked.kind == ControlKind::OptionButton) {
+        // One radio group per container, as the toolkits group them.
+        for (auto& [otherName, other] : controls_)
+            if (other.kind == ControlKind::OptionButton && other.container == clicked.container) other.checked = false;
+        clicked.checked = true;
+    } else if (clicked.kind == ControlKind::CheckBox) {
+        clicked.checked = !clicked.checked;
+    }
+    events_.onWindowEvent({WindowEventKind::Click, name, MouseButton::Left});
+}
+
+void FakeWindow::moveOver(std::string_view name) { events_.onWindowEvent({WindowEventKind::MouseMove, name, MouseButton::Left}); }
+
+void FakeWindow::press(std::string_view name, MouseButton button) {
+    events_.onWindowEvent({WindowEventKind::MouseDown, name, button});
+}
+
+void FakeWindow::closeBox() { events_.onWindowEvent({WindowEventKind::CloseRequested, {}, MouseButton::Left}); }
+
+Status FakeWindow::show() {
+    if (platform_.record("showWindow", {std::string(layout_.name)})) return platform_.failure("showWindow");
+    visible_ = true;
+    ++timesShown_;
+    return succeeded();
+}
+
+Status FakeWindow::close() {
+    if (platform_.record("closeWindow", {std::string(layout_.name)})) return platform_.failure("closeWindow");
+    open_ = false;
+    visible_ = false;
+    return succeeded();
+}
+
+std::string FakeWindow::text(std::string_view name) const { return name.empty() ? caption_ : control(name).text; }
+
+void FakeWindow::setText(std::string_view name, std::string_view text) {
+    (name.empty() ? caption_ : control(name).text) = std::string(text);
+}
+
+bool FakeWindow::isEnabled(std::string_view name) const { return control(name).enabled; }
+void FakeWindow::setEnabled(std::string_view name, bool enabled) { control(name).enabled = enabled; }
+bool FakeWindow::isChecked(std::string_view name) const { return control(name).checked; }
+
+void FakeWindow::setChecked(std::string_view name, bool checked) {
+    ControlState& target = control(name);
+    if (checked && target.kind == ControlKind::OptionButton)
+        for (auto& [otherName, other] : controls_)
+            if (other.kind == ControlKind::OptionButton && other.container == target.container) other.checked = false;
+    target.checked = checked;
+}
+
+bool FakeWindow::isUnderlined(std::string_view name) const { return control(name).underlined; }
+void FakeWindow::setUnderlined(std::string_view name, bool underlined) { control(name).underlined = underlined; }
+
+}  // namespace orvane

@@ -1,0 +1,170 @@
+#pragma once
+// A platform without an operating system, for the core's tests. It keeps real state
+// (profile files in memory, a clipboard, windows with their controls), records every
+// call in order, and can be told to fail any operation.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace orvane {
+
+struct FakeCall {
+    std::string operation;
+    std::vector<std::string> arguments;
+    friend bool operator==(const FakeCall&, const FakeCall&) = default;
+};
+
+// endProcess() throws this, so that a test sees where the program ended.
+struct FakeProcessEnded {
+    int status;
+};
+
+class FakeWindow;
+
+class FakePlatform : public Platform {
+public:
+    explicit FakePlatform(PathStyle style = PathStyle::Windows);
+    ~FakePlatform() override;
+
+    // --- script
+    std::string executable;       // executablePath()
+    std::string arguments;        // argumentText()
+    std::string currentFolder;    // what relative paths are taken from
+    ProgramExit programExit;      // how runProgram's program ends
+    int recycleResult = 0;        // moveToRecycleBin's value
+
+    enum class FolderAnswer { Choose, Cancel, NoFileSystemPath };
+    FolderAnswer folderAnswer = FolderAnswer::Cancel;
+    std::string chosenFolder;     // the path the dialog answers with FolderAnswer::Choose
+
+    // Every call of the operation fails from now on.
+    void fail(const std::string& operation) { failing_.insert(operation); }
+    // Only the n-th call (counted from 1) of the operation fails.
+    void failCall(const std::string& operation, int n) { failingCalls_.insert({operation, n}); }
+
+    // --- state
+    // Profile files by path: their keys in the order first written. Section and key
+    // names match without regard to ASCII case, as with real profile files.
+    struct ProfileKey {
+        std::string section;
+        std::string key;
+        std::string value;
+        friend bool operator==(const ProfileKey&, const ProfileKey&) = default;
+    };
+    std::map<std::string, std::vector<ProfileKey>> files;
+    // The file as an INI text would show it ("[Section]\nkey=value\n"...), "" when absent.
+    std::string profileText(const std::string& file) const;
+    std::optional<std::string> clipboard;      // nullopt: empty
+    const std::vector<FakeCall>& calls() const { return calls_; }
+    std::vector<FakeCall> callsOf(const std::string& operation) const;
+    // The operations called, in order, without their arguments.
+    std::vector<std::string> operations() const;
+    void clearCalls() { calls_.clear(); }
+
+    // The window created from the layout of that name (latest one), or nullptr.
+    FakeWindow* window(std::string_view layoutName) const;
+
+    // --- Platform
+    PathStyle pathStyle() const override { return style_; }
+    std::string executablePath() const override { return executable; }
+    std::string argumentText() const override { return arguments; }
+    std::string absolutePath(const std::string& path) const override;
+    std::string readProfileString(const std::string& file, const std::string& section,
+                                  const std::string& key) override;
+    Status writeProfileString(const std::string& file, const std::string& section, const std::string& key,
+                              const std::string& value) override;
+    Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
+    Status shellOpen(WindowHandle owner, const std::string& target) override;
+    Outcome<int> moveToRecycleBin(WindowHandle owner, const std::string& path) override;
+    Status clearClipboard() override;
+    Status setClipboardText(const std::string& text) override;
+    Status messageBox(const std::string& caption, const std::string& text) override;
+    Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
+    std::optional<std::string> pathFromItemList(ItemList items) override;
+    void freeItemList(ItemList items) override;
+    std::intptr_t sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
+                              const std::string& text) override;
+    Outcome<std::unique_ptr<NativeWindow>> createWindow(const WindowLayout& layout,
+                                                        WindowEventSink& events) override;
+    int runEventLoop() override;
+    [[noreturn]] void endProcess(int status) override;
+
+private:
+    friend class FakeWindow;
+    // Records the call; true when the script says this call fails.
+    bool record(const std::string& operation, std::vector<std::string> values);
+    Failure failure(const std::string& operation) const { return Failure{"fake: " + operation + " fails"}; }
+
+    PathStyle style_;
+    std::vector<FakeCall> calls_;
+    std::set<std::string> failing_;
+    std::set<std::pair<std::string, int>> failingCalls_;
+    std::map<std::string, int> callCounts_;
+    std::map<ItemList, std::optional<std::string>> itemLists_;
+    ItemList nextItemList_ = 0x1000;
+    WindowHandle nextWindow_ = 0x100;
+    std::vector<FakeWindow*> windows_;  // not owned: the core owns its windows
+};
+
+// A rendered window of the fake platform: controls hold their state, and a test
+// plays the user through click(), moveOver(), press() and closeBox().
+class FakeWindow : public NativeWindow {
+public:
+    FakeWindow(FakePlatform& platform, const WindowLayout& layout, WindowEventSink& events, WindowHandle handle);
+    ~FakeWindow() override;
+
+    const WindowLayout& layout() const { return layout_; }
+    bool isVisible() const { return visible_; }
+    int timesShown() const { return timesShown_; }
+
+    // The user: a click on a push button, option button (selects it) or check box (toggles it).
+    void click(std::string_view control);
+    void moveOver(std::string_view control);  // "" is the background
+    void press(std::string_view control, MouseButton button = MouseButton::Left);
+    void closeBox();
+    void type(std::string_view control, std::string_view text) { setText(control, text); }
+
+    // --- NativeWindow
+    WindowHandle handle() const override { return handle_; }
+    Status show() override;
+    Status close() override;
+    bool isOpen() const override { return open_; }
+    std::string text(std::string_view control) const override;
+    void setText(std::string_view control, std::string_view text) override;
+    bool isEnabled(std::string_view control) const override;
+    void setEnabled(std::string_view control, bool enabled) override;
+    bool isChecked(std::string_view control) const override;
+    void setChecked(std::string_view control, bool checked) override;
+    bool isUnderlined(std::string_view control) const override;
+    void setUnderlined(std::string_view control, bool underlined) override;
+
+private:
+    struct ControlState {
+        std::string text;
+        bool enabled = true;
+        bool checked = false;
+        bool underlined = false;
+        ControlKind kind = ControlKind::Label;
+        std::string container;
+    };
+    ControlState& control(std::string_view name);
+    const ControlState& control(std::string_view name) const;
+
+    FakePlatform& platform_;
+    const WindowLayout& layout_;
+    WindowEventSink& events_;
+    WindowHandle handle_;
+    std::string caption_;
+    std::map<std::string, ControlState, std::less<>> controls_;
+    bool open_ = true;
+    bool visible_ = false;
+    int timesShown_ = 0;
+};
+
+}  // namespace orvane

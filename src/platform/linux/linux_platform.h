@@ -1,0 +1,87 @@
+#pragma once
+// The Linux desktop platform: POSIX for processes and files, Qt 6 Widgets for
+// everything a person sees (message boxes, the folder chooser, windows) and for the
+// clipboard, the trash and the desktop's "open".
+//
+// The GUI toolkit starts only when an operation needs it, so a conversion without a
+// completion action that shows something never touches a display. Without a usable
+// display the operations fall back as follows: a message box goes to stderr, the
+// clipboard and the folder chooser fail, and a window exists as data only, with
+// handle 0.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+class QFileDialog;
+
+namespace orvane {
+
+class LinuxPlatform : public Platform {
+public:
+    LinuxPlatform(int argc, char** argv);
+    ~LinuxPlatform() override;
+    LinuxPlatform(const LinuxPlatform&) = delete;
+    LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+
+    // Starts the GUI toolkit when it is not running yet and a display can be reached.
+    // True when a QApplication is running afterwards.
+    bool startGui();
+
+    // Makes the text this process put on the clipboard outlive the process (X11
+    // forgets a selection when its owner exits). endProcess() calls it.
+    void keepClipboardAfterExit();
+
+    PathStyle pathStyle() const override { return PathStyle::Posix; }
+
+    std::string executablePath() const override;
+    std::string argumentText() const override;
+    std::string absolutePath(const std::string& path) const override;
+
+    std::string readProfileString(const std::string& file, const std::string& section,
+                                  const std::string& key) override;
+    Status writeProfileString(const std::string& file, const std::string& section, const std::string& key,
+                              const std::string& value) override;
+
+    Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
+
+    Status shellOpen(WindowHandle owner, const std::string& target) override;
+    Outcome<int> moveToRecycleBin(WindowHandle owner, const std::string& path) override;
+
+    Status clearClipboard() override;
+    Status setClipboardText(const std::string& text) override;
+
+    Status messageBox(const std::string& caption, const std::string& text) override;
+
+    Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
+    std::optional<std::string> pathFromItemList(ItemList items) override;
+    void freeItemList(ItemList items) override;
+    std::intptr_t sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
+                              const std::string& text) override;
+
+    Outcome<std::unique_ptr<NativeWindow>> createWindow(const WindowLayout& layout,
+                                                        WindowEventSink& events) override;
+    int runEventLoop() override;
+
+    [[noreturn]] void endProcess(int status) override;
+
+private:
+    enum class Gui { Untried, Running, Unavailable };
+
+    // A folder the chooser handed out; the item list is the record's address.
+    struct ChosenFolder {
+        std::string path;
+    };
+
+    std::vector<std::string> arguments_;  // argv[1..]
+    Gui gui_ = Gui::Untried;
+    std::optional<std::string> clipboardText_;  // the text this process last put on the clipboard
+    QFileDialog* openDialog_ = nullptr;         // the folder chooser while it runs
+    std::map<ItemList, std::unique_ptr<ChosenFolder>> chosenFolders_;
+};
+
+}  // namespace orvane

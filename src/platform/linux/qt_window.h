@@ -1,0 +1,14 @@
+#pragma once
+// Renders a window layout with Qt Widgets. The window starts hidden; its handle is
+// the native window id. Without a running QApplication (no display) the window is
+// kept as data only and its handle is 0, so it can still be named as an owner.
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace orvane {
+
+Outcome<std::unique_ptr<NativeWindow>> createQtWindow(const WindowLayout& layout, WindowEventSink& events);
+
+}  // namespace orvane

@@ -1,0 +1,152 @@
+#pragma once
+// Everything the program asks of the operating system, in one place.
+// The core (run, filename, folder, windows) calls only this interface and never an
+// OS header. There are three implementations: win32 (the real Windows program),
+// linux (Qt 6 and POSIX) and fake (records every call and can fail any of them).
+//
+// Text crosses this seam as UTF-8; each backend converts at its own edge.
+// A fallible operation returns an Outcome: Failure means the operation could not be
+// carried out at all, which is what sends the conversion run down a failure route.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/outcome.h"
+#include "platform/window_layout.h"
+
+namespace orvane {
+
+// An opaque native handle (HWND, a Qt window, a fake number); 0 is "no window".
+// Held at full pointer width so that 64-bit handles survive the trip.
+using WindowHandle = std::uintptr_t;
+
+// A shell item list handed out by the folder dialog; 0 is "none".
+using ItemList = std::uintptr_t;
+
+// How the platform spells paths and finds Ghostscript.
+enum class PathStyle {
+    Windows,  // "\" separators, gswin32c.exe, paths in double quotes on the command line
+    Posix,    // "/" separators, gs, paths quoted for a POSIX shell
+};
+
+// A program to start: the argument vector (what a POSIX spawn passes) and the same
+// call as one command line (what Windows passes). Both are composed by the program,
+// never by a shell; argv[0] is the bare program name, looked up on the search path.
+struct ProgramCall {
+    std::vector<std::string> argv;
+    std::string commandLine;
+};
+
+// How a started program ended.
+struct ProgramExit {
+    enum class Kind {
+        Exited,   // ended normally with exitCode
+        Crashed,  // killed by a signal or an unhandled exception
+        Unknown,  // the process could not be waited for (for example it had gone already)
+    };
+    Kind kind = Kind::Exited;
+    int exitCode = 0;
+    bool succeeded() const { return kind == Kind::Exited && exitCode == 0; }
+};
+
+// Messages the folder dialog's callback sees and sends.
+inline constexpr unsigned kBffmInitialized = 1;
+inline constexpr unsigned kBffmSetSelection = 0x400 + 102;  // WM_USER + 102
+
+// Called by the dialog on its own thread while it runs; returns 0.
+using BrowseCallback = int (*)(WindowHandle dialog, unsigned message, std::intptr_t lParam, std::intptr_t data);
+
+inline constexpr unsigned kBifReturnOnlyFsDirs = 1;
+
+struct BrowseInfo {
+    WindowHandle owner = 0;
+    ItemList root = 0;  // 0: browsing starts at the desktop
+    std::string title;
+    unsigned flags = 0;
+    BrowseCallback callback = nullptr;
+    std::intptr_t callbackData = 0;
+};
+
+// A rendered window: the surface through which reactions read and change controls.
+// Controls are addressed by their layout name; "" addresses the window itself
+// (text() and setText() of "" are the caption).
+class NativeWindow {
+public:
+    virtual ~NativeWindow() = default;
+
+    virtual WindowHandle handle() const = 0;
+    virtual Status show() = 0;          // shows and activates; also brings an open window to the front
+    virtual Status close() = 0;         // destroys the window; the object stays, inert
+    virtual bool isOpen() const = 0;
+
+    virtual std::string text(std::string_view control) const = 0;
+    virtual void setText(std::string_view control, std::string_view text) = 0;
+    virtual bool isEnabled(std::string_view control) const = 0;
+    virtual void setEnabled(std::string_view control, bool enabled) = 0;
+    virtual bool isChecked(std::string_view control) const = 0;   // option button selected, check box checked
+    virtual void setChecked(std::string_view control, bool checked) = 0;
+    virtual bool isUnderlined(std::string_view control) const = 0;
+    virtual void setUnderlined(std::string_view control, bool underlined) = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual PathStyle pathStyle() const = 0;
+
+    // --- the process itself
+    virtual std::string executablePath() const = 0;    // full path of the running program
+    virtual std::string argumentText() const = 0;      // everything after the program's own name, as one text
+    virtual std::string absolutePath(const std::string& path) const = 0;  // relative paths taken from the current folder
+
+    // --- profile (INI) files; a missing file, section or key reads as ""
+    virtual std::string readProfileString(const std::string& file, const std::string& section,
+                                          const std::string& key) = 0;
+    // Returns a failure when the value could not be stored (the caller may ignore it).
+    virtual Status writeProfileString(const std::string& file, const std::string& section,
+                                      const std::string& key, const std::string& value) = 0;
+
+    // --- Ghostscript: start by name through the search path, wait without a time limit.
+    // Failure: the program could not be found or started.
+    virtual Outcome<ProgramExit> runProgram(const ProgramCall& call) = 0;
+
+    // --- the shell
+    // Opens a file or folder with the program the desktop associates with it; not waited for.
+    virtual Status shellOpen(WindowHandle owner, const std::string& target) = 0;
+    // Moves a file to the recycle bin, where it stays recoverable. The value is the
+    // routine's own result: 0 when the file was moved, anything else when not.
+    virtual Outcome<int> moveToRecycleBin(WindowHandle owner, const std::string& path) = 0;
+
+    // --- clipboard
+    virtual Status clearClipboard() = 0;
+    virtual Status setClipboardText(const std::string& text) = 0;
+
+    // --- message box: OK only, no icon; blocks until closed
+    virtual Status messageBox(const std::string& caption, const std::string& text) = 0;
+
+    // --- the folder dialog
+    // Shows the modal dialog; the item list of the chosen folder, or 0 on cancel.
+    virtual Outcome<ItemList> browseForFolder(const BrowseInfo& info) = 0;
+    // The file-system path of an item, or nothing when it has none.
+    virtual std::optional<std::string> pathFromItemList(ItemList items) = 0;
+    virtual void freeItemList(ItemList items) = 0;  // accepts 0 and then does nothing
+    virtual std::intptr_t sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
+                                      const std::string& text) = 0;
+
+    // --- windows
+    // Creates a window from its layout, hidden; events go to the sink until it closes.
+    virtual Outcome<std::unique_ptr<NativeWindow>> createWindow(const WindowLayout& layout,
+                                                                WindowEventSink& events) = 0;
+    // Delivers window events until no window is open; returns the exit status.
+    virtual int runEventLoop() = 0;
+
+    // Ends the process at once with the given status.
+    [[noreturn]] virtual void endProcess(int status) = 0;
+};
+
+}  // namespace orvane

@@ -1,0 +1,20 @@
+#pragma once
+// UTF-8 <-> UTF-16 at the Win32 edge. Inside the program every text is UTF-8; every
+// text and file name that crosses into Windows goes through the wide (W) functions.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/outcome.h"
+
+namespace orvane::win32 {
+
+// Fails (with the backend's name in the reason) when the text is not valid UTF-8.
+Outcome<std::wstring> toWide(std::string_view text);
+// For texts that are not allowed to fail (a caption, a label): invalid bytes become U+FFFD.
+std::wstring toWideLossy(std::string_view text);
+// Unpaired surrogates become U+FFFD; never fails.
+std::string toUtf8(std::wstring_view text);
+
+}  // namespace orvane::win32

@@ -1,0 +1,211 @@
+// Setting.ini on real files: what a write stores, what it keeps byte for byte, and
+// what a read gives back.
+
+#include "platform/linux/profile_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <grp.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using orvane::profile::readProfileValue;
+using orvane::profile::writeProfileValue;
+
+namespace {
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const fs::path& file, const std::string& content) {
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+class ProfileFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "orvane-ini-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        ini_ = folder_ / "Setting.ini";
+    }
+    void TearDown() override {
+        for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+            if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_all);
+        }
+        fs::remove_all(folder_);
+    }
+
+    fs::path folder_;
+    fs::path ini_;
+};
+
+struct WriteCase {
+    const char* name;
+    std::optional<std::string> before;  // nullopt: no file yet
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;
+};
+
+TEST_F(ProfileFile, WriteStoresTheValueAndKeepsEverythingElse) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const WriteCase cases[] = {
+        {"missing file", std::nullopt, "PDFOUT", "Path", "Default", "[PDFOUT]\nPath=Default\n"},
+        {"empty file", "", "PDFOUT", "Path", "Default", "[PDFOUT]\nPath=Default\n"},
+        {"value replaced in place, spelling and blanks kept", "[ pdfout ]\n  PATH = Default  \n[Command]\n",
+         "PDFOUT", "Path", "Select", "[ pdfout ]\n  PATH = Select  \n[Command]\n"},
+        {"new key after the section's last key, before blank lines",
+         "[Command]\nCopy=No\n\n; next\n[PDFOUT]\nPath=x\n", "command", "Open", "Yes",
+         "[Command]\nCopy=No\nOpen=Yes\n\n; next\n[PDFOUT]\nPath=x\n"},
+        {"new key in a section that has none", "[Command]\n\n[PDFOUT]\n", "Command", "Copy", "No",
+         "[Command]\nCopy=No\n\n[PDFOUT]\n"},
+        {"CRLF: new section takes CRLF", "[PDFOUT]\r\nPath=Default\r\n", "Command", "Copy", "Yes",
+         "[PDFOUT]\r\nPath=Default\r\n[Command]\r\nCopy=Yes\r\n"},
+        {"CRLF: value replaced, CR kept", "[PDFOUT]\r\nPath=Default\r\n", "PDFOUT", "Path", "/srv/pdf",
+         "[PDFOUT]\r\nPath=/srv/pdf\r\n"},
+        {"CRLF: new key", "[Command]\r\nCopy=No\r\n\r\n", "Command", "PSKill", "Yes",
+         "[Command]\r\nCopy=No\r\nPSKill=Yes\r\n\r\n"},
+        {"last line without line ending", "[Command]\nCopy=No", "Command", "Open", "No",
+         "[Command]\nCopy=No\nOpen=No\n"},
+        {"new section after a last line without line ending", "[Command]\nCopy=No", "PDFOUT", "Path", "Default",
+         "[Command]\nCopy=No\n[PDFOUT]\nPath=Default\n"},
+        {"byte-order mark kept", bom + "[PDFOUT]\nPath=Default\n", "PDFOUT", "Path", "Select",
+         bom + "[PDFOUT]\nPath=Select\n"},
+        {"byte-order mark only", bom, "PDFOUT", "Path", "Select", bom + "[PDFOUT]\nPath=Select\n"},
+        {"duplicated key: the first is replaced", "[Command]\nCopy=No\ncopy=Yes\n", "Command", "COPY", "Yes",
+         "[Command]\nCopy=Yes\ncopy=Yes\n"},
+        {"duplicated section: the first gets the key", "[Command]\nCopy=No\n[X]\n[command]\nOpen=No\n",
+         "Command", "Open", "Yes", "[Command]\nCopy=No\nOpen=Yes\n[X]\n[command]\nOpen=No\n"},
+        {"comments, lines without =, keys before any section kept",
+         "Path=top\n; Orvane\n[PDFOUT]\njunk\n;Path=old\n", "PDFOUT", "Path", "D",
+         "Path=top\n; Orvane\n[PDFOUT]\nPath=D\njunk\n;Path=old\n"},
+        {"not text in another section kept", "[Bin]\nk=\0\xff\xfe\x80\n[PDFOUT]\nPath=a\n"s, "PDFOUT", "Path", "b",
+         "[Bin]\nk=\0\xff\xfe\x80\n[PDFOUT]\nPath=b\n"s},
+        {"value holding = and Japanese text", "", "PDFOUT", "Path", "/home/u/出力 a=b",
+         "[PDFOUT]\nPath=/home/u/出力 a=b\n"},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(ini_);
+        if (c.before) writeFile(ini_, *c.before);
+        ASSERT_TRUE(writeProfileValue(ini_.string(), c.section, c.key, c.value));
+        EXPECT_EQ(readFile(ini_), c.after);
+        EXPECT_EQ(readProfileValue(ini_.string(), c.section, c.key), c.value);
+    }
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+TEST_F(ProfileFile, ReadFindsTheValueAsTheWindowsRoutinesDo) {
+    struct ReadCase {
+        const char* name;
+        std::string content;
+        const char* section;
+        const char* key;
+        std::string value;
+    };
+    const ReadCase cases[] = {
+        {"names without regard to case, blanks dropped", "  [ pdfOUT ]  \n\t path\t=  Select \t\n", "PDFOUT",
+         "Path", "Select"},
+        {"CRLF", "[Command]\r\nCopy=Yes\r\nOpen=No\r\n", "Command", "Copy", "Yes"},
+        {"byte-order mark", "\xEF\xBB\xBF[PDFOUT]\nPath=Default\n", "PDFOUT", "Path", "Default"},
+        {"duplicated key: the first counts", "[S]\nk=first\nK=second\n", "S", "k", "first"},
+        {"duplicated section: the first counts", "[S]\na=1\n[S]\nk=second\n", "S", "k", ""},
+        {"key of another section", "[A]\nk=a\n[B]\nk=b\n", "B", "k", "b"},
+        {"key before any section", "k=top\n[S]\n", "S", "k", ""},
+        {"line without =, comment", "[S]\nk\n;k=c\n", "S", "k", ""},
+        {"missing section", "[S]\nk=1\n", "T", "k", ""},
+        {"NUL bytes and invalid UTF-8", "\0\xc3\n[S]\xff\nk=\xfe\0v\n"s, "S", "k", "\xfe\0v"s},
+        {"empty file", "", "S", "k", ""},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(ini_, c.content);
+        EXPECT_EQ(readProfileValue(ini_.string(), c.section, c.key), c.value);
+    }
+}
+
+TEST_F(ProfileFile, LongValueIsStoredAndReadWhole) {
+    const std::string value(10000, 'x');
+    writeFile(ini_, "[PDFOUT]\nPath=Default\n");
+    ASSERT_TRUE(writeProfileValue(ini_.string(), "PDFOUT", "Path", value + "/end"));
+    EXPECT_EQ(readProfileValue(ini_.string(), "PDFOUT", "Path"), value + "/end");
+}
+
+TEST_F(ProfileFile, WriteKeepsPermissionBits) {
+    writeFile(ini_, "[PDFOUT]\nPath=Default\n");
+    fs::permissions(ini_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(writeProfileValue(ini_.string(), "PDFOUT", "Path", "Select"));
+    EXPECT_EQ(fs::status(ini_).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(ProfileFile, ValueThatWouldAddLinesIsRefused) {
+    const std::string before = "[Command]\nCopy=No\n";
+    writeFile(ini_, before);
+    EXPECT_FALSE(writeProfileValue(ini_.string(), "Command", "Copy", "Yes\nPSKill=Yes"));
+    EXPECT_FALSE(writeProfileValue(ini_.string(), "Command", "Copy", "Yes\r[PDFOUT]"));
+    EXPECT_FALSE(writeProfileValue(ini_.string(), "Command\n[X]", "Copy", "Yes"));
+    EXPECT_FALSE(writeProfileValue(ini_.string(), "Command", "PSKill=Yes\nCopy", "Yes"));
+    EXPECT_FALSE(writeProfileValue(ini_.string(), "Command", "a=b", "Yes"));
+    EXPECT_EQ(readFile(ini_), before);
+}
+
+TEST_F(ProfileFile, MissingFileOrFolderReadsEmptyAndCannotBeWritten) {
+    EXPECT_EQ(readProfileValue(ini_.string(), "PDFOUT", "Path"), "");
+    EXPECT_EQ(readProfileValue((folder_ / "none" / "Setting.ini").string(), "PDFOUT", "Path"), "");
+    EXPECT_FALSE(writeProfileValue((folder_ / "none" / "Setting.ini").string(), "PDFOUT", "Path", "x"));
+    EXPECT_FALSE(fs::exists(folder_ / "none"));
+    // A folder where the file should be.
+    fs::create_directory(ini_);
+    EXPECT_EQ(readProfileValue(ini_.string(), "PDFOUT", "Path"), "");
+    EXPECT_FALSE(writeProfileValue(ini_.string(), "PDFOUT", "Path", "x"));
+}
+
+// The write runs in a child process: as root it first becomes "nobody", since root
+// writes into a read-only folder regardless of its permission bits.
+TEST_F(ProfileFile, ReadOnlyFolderGivesFalseAndKeepsTheOldFile) {
+    const fs::path readOnly = folder_ / "ro";
+    fs::create_directory(readOnly);
+    const fs::path file = readOnly / "Setting.ini";
+    const std::string before = "[PDFOUT]\r\nPath=Default\r\n";
+    writeFile(file, before);
+    fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            const gid_t nobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(3);
+        }
+        ::_exit(writeProfileValue(file.string(), "PDFOUT", "Path", "Select") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot drop root privileges here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write claimed success";
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(readOnly), fs::directory_iterator()), 1);
+}
+
+}  // namespace

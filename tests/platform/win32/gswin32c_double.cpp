@@ -1,0 +1,148 @@
+// gswin32c.exe for the tests: a Windows console program that hands its job to the
+// real Ghostscript on the Unix side and returns Ghostscript's exit status.
+//
+// Wine does not wait for a Unix program that a Windows program starts (its process
+// handle is signalled at once), so this double starts the Unix helper
+// gswin32c_helper.sh, which lives beside it, and waits for the file the helper writes
+// when Ghostscript has finished:
+//   <temp>\orvane-gs-<id>.args  the arguments, UTF-8, each ended by a NUL
+//   <temp>\orvane-gs-<id>.done  Ghostscript's exit status (written last, by rename)
+// Windows paths in the arguments (the -sOutputFile= value and the input file) are
+// turned into Unix paths here, through Wine's own mapping, so names with blanks,
+// Japanese characters or characters outside the code page reach Ghostscript intact.
+//
+// When ORVANE_GS_LOG names a file, the command line as received is appended to it
+// (UTF-8, one line), so a test sees exactly what the program under test passed.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using testsupport::utf8;
+
+// kernel32 of Wine exports this; on a real Windows it is missing and the double refuses.
+using UnixFileName = char*(__cdecl*)(const wchar_t*);
+
+UnixFileName unixFileNameFunction() {
+    return reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+}
+
+bool isWindowsPath(const std::wstring& text) {
+    return (text.size() >= 3 && text[1] == L':' && (text[2] == L'\\' || text[2] == L'/')) ||
+           text.rfind(L"\\\\", 0) == 0;
+}
+
+// The Unix path of a Windows path; the text unchanged when Wine cannot map it (a
+// folder that does not exist, say), so that Ghostscript fails on it as it would on Windows.
+std::string toUnix(UnixFileName convert, const std::wstring& path) {
+    if (!isWindowsPath(path)) return utf8(path);
+    char* unix = convert(path.c_str());
+    if (!unix) return utf8(path);
+    std::string result = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+std::string translate(UnixFileName convert, const std::wstring& argument) {
+    const std::wstring output = L"-sOutputFile=";
+    if (argument.rfind(output, 0) == 0) return utf8(output) + toUnix(convert, argument.substr(output.size()));
+    return toUnix(convert, argument);
+}
+
+bool writeAll(const std::wstring& file, const std::string& bytes) {
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(handle);
+    return ok && written == bytes.size();
+}
+
+bool appendLine(const std::wstring& file, const std::string& line) {
+    HANDLE handle = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    std::string text = line + "\n";
+    DWORD written = 0;
+    BOOL ok = WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(handle);
+    return ok;
+}
+
+std::wstring ownFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD size = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (size < path.size()) {
+            path.resize(size);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+int fail(const char* why) {
+    std::fprintf(stderr, "gswin32c double: %s\n", why);
+    return 254;
+}
+
+}  // namespace
+
+int wmain() {
+    UnixFileName convert = unixFileNameFunction();
+    if (!convert) return fail("this double runs only under Wine");
+
+    std::wstring log = testsupport::environment(L"ORVANE_GS_LOG");
+    if (!log.empty()) appendLine(log, utf8(GetCommandLineW()));
+
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!arguments) return fail("cannot split the command line");
+    std::string request;
+    for (int i = 1; i < count; ++i) request += translate(convert, arguments[i]) + '\0';
+    LocalFree(arguments);
+
+    wchar_t temp[MAX_PATH + 1];
+    if (!GetTempPathW(MAX_PATH + 1, temp)) return fail("no temporary folder");
+    std::wstring stem = std::wstring(temp) + L"orvane-gs-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                        std::to_wstring(GetTickCount64());
+    std::wstring argsFile = stem + L".args";
+    std::wstring doneFile = stem + L".done";
+    if (!writeAll(argsFile, request)) return fail("cannot write the request");
+
+    // The helper is a Unix script; Wine starts it as a Unix program with the arguments
+    // split by Windows rules. It gets the request as a Unix path.
+    std::wstring helper = ownFolder() + L"gswin32c_helper.sh";
+    std::wstring commandLine = L"\"" + helper + L"\" \"" + testsupport::wide(toUnix(convert, argsFile)) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        DeleteFileW(argsFile.c_str());
+        return fail("cannot start gswin32c_helper.sh");
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    // A safety limit only, so that a broken helper ends the test instead of hanging it.
+    for (int waited = 0; GetFileAttributesW(doneFile.c_str()) == INVALID_FILE_ATTRIBUTES; waited += 20) {
+        if (waited > 300000) return fail("the helper never finished");
+        Sleep(20);
+    }
+    int status = 253;
+    if (FILE* done = _wfopen(doneFile.c_str(), L"rb")) {
+        if (std::fscanf(done, "%d", &status) != 1) status = 253;
+        std::fclose(done);
+    }
+    DeleteFileW(doneFile.c_str());
+    return status;
+}

@@ -1,0 +1,121 @@
+// The two window tables checked for what their types cannot say: every control there,
+// names unique, tab order complete and in the intended order, rectangles inside their
+// containers, and the window properties that point at controls naming real ones.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "windows/frmAbout_layout.h"
+#include "windows/frmOrvane_layout.h"
+
+namespace orvane {
+namespace {
+
+struct LayoutCase {
+    const char* label;
+    const WindowLayout* layout;
+    std::vector<std::string> controls;  // every control, in any order
+    std::vector<std::string> tabOrder;  // the controls that take the focus, in order
+};
+
+const LayoutCase kLayouts[] = {
+    {"frmOrvane", &kfrmOrvaneLayout,
+     {"lblTitle", "fraOutPath", "optOutPathDefault", "optOutPath", "txtOutPath", "cmdOutPath", "optOutPathSelect",
+      "Frame1", "chkClipBoard", "chkOpen", "chkPDFOpen", "chkPSKill", "Command3", "Label1", "Command1", "Command2"},
+     {"Command1", "Command2", "optOutPathDefault", "optOutPath", "cmdOutPath", "txtOutPath", "optOutPathSelect",
+      "Command3", "chkClipBoard", "chkOpen", "chkPDFOpen", "chkPSKill"}},
+    {"frmAbout", &kfrmAboutLayout,
+     {"lblVersion", "lblProgrammer", "lblEmailTitle", "lblEmailAddress", "lblWebTitle", "lblWebAddress", "cmdClose"},
+     {"cmdClose"}},
+};
+
+class WindowLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(WindowLayoutTest, HoldsEveryControlOnceByUniqueName) {
+    const auto& c = GetParam();
+    std::vector<std::string> names;
+    for (const auto& control : c.layout->controls) names.emplace_back(control.name);
+    std::set<std::string> unique(names.begin(), names.end());
+    EXPECT_EQ(unique.size(), names.size()) << "a name occurs twice";
+    EXPECT_EQ(unique, std::set<std::string>(c.controls.begin(), c.controls.end()));
+}
+
+TEST_P(WindowLayoutTest, TabOrderIsCompleteAndInOrder) {
+    const auto& c = GetParam();
+    std::map<int, std::string> byIndex;
+    for (const auto& control : c.layout->controls) {
+        const bool focusable = control.kind != ControlKind::Label && control.kind != ControlKind::Frame;
+        if (!focusable) {
+            EXPECT_EQ(control.tabIndex, -1) << control.name << " must never take the focus";
+            continue;
+        }
+        EXPECT_TRUE(byIndex.emplace(control.tabIndex, control.name).second) << "tab index used twice";
+    }
+    std::vector<std::string> order;
+    int expectedIndex = 0;
+    for (const auto& [index, name] : byIndex) {
+        EXPECT_EQ(index, expectedIndex++) << "gap in the tab order before " << name;
+        order.push_back(name);
+    }
+    EXPECT_EQ(order, c.tabOrder);
+}
+
+TEST_P(WindowLayoutTest, EveryRectangleLiesInsideItsContainer) {
+    const auto& c = GetParam();
+    std::map<std::string, const ControlLayout*, std::less<>> frames;
+    for (const auto& control : c.layout->controls) {
+        if (control.kind == ControlKind::Frame) frames.emplace(std::string(control.name), &control);
+    }
+    for (const auto& control : c.layout->controls) {
+        int width = c.layout->clientWidth;
+        int height = c.layout->clientHeight;
+        if (!control.container.empty()) {
+            const auto frame = frames.find(control.container);
+            ASSERT_NE(frame, frames.end()) << control.name << " sits in " << control.container << ", which is no frame";
+            width = frame->second->rect.width;
+            height = frame->second->rect.height;
+        }
+        const TwipRect& r = control.rect;
+        EXPECT_GE(r.left, 0) << control.name;
+        EXPECT_GE(r.top, 0) << control.name;
+        EXPECT_GT(r.width, 0) << control.name;
+        EXPECT_GT(r.height, 0) << control.name;
+        EXPECT_LE(r.left + r.width, width) << control.name;
+        EXPECT_LE(r.top + r.height, height) << control.name;
+    }
+}
+
+TEST_P(WindowLayoutTest, WindowPropertiesNameControlsThatExist) {
+    const auto& c = GetParam();
+    const auto exists = [&](std::string_view name) {
+        return std::any_of(c.layout->controls.begin(), c.layout->controls.end(),
+                           [&](const ControlLayout& control) { return control.name == name; });
+    };
+    EXPECT_TRUE(exists(c.layout->initialFocus));
+    EXPECT_TRUE(c.layout->defaultButton.empty() || exists(c.layout->defaultButton));
+    EXPECT_TRUE(c.layout->cancelButton.empty() || exists(c.layout->cancelButton));
+}
+
+std::string LayoutName(const ::testing::TestParamInfo<LayoutCase>& param) { return param.param.label; }
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowLayoutTest, ::testing::ValuesIn(kLayouts), LayoutName);
+
+TEST(WindowLayout, OptionButtonsFormOneGroupWithTheDefaultModeSelected) {
+    std::vector<std::string> selected;
+    std::set<std::string_view> containers;
+    for (const auto& control : kfrmOrvaneLayout.controls) {
+        if (control.kind != ControlKind::OptionButton) continue;
+        containers.insert(control.container);
+        if (control.checked) selected.emplace_back(control.name);
+    }
+    EXPECT_EQ(containers.size(), 1u);
+    EXPECT_EQ(selected, std::vector<std::string>{"optOutPathDefault"});
+}
+
+}  // namespace
+}  // namespace orvane
