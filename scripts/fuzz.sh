@@ -41,7 +41,7 @@ seed fuzz_profile/crlf 'Command\\ PSKill\\ Yes\\ PDFOUT\\ Path\\ [PDFOUT]\r\nPat
 seed fuzz_profile/bom 'pdfout\\ PATH\\ /srv/pdf\\ Command\\ Open\\ \xef\xbb\xbf[ PDFOUT ]\n  path = Default \n[Command]\nOpen=Yes'
 seed fuzz_profile/duplicates 'Command\\ Copy\\ Yes\\ command\\ open\\ ; comment\nCopy=top\n[Command]\ncopy=1\nCOPY=2\nno equals sign\n[command]\nOpen=3\n'
 seed fuzz_profile/new-section 'Command\\ Copy\\ No\\ X\\ k\\ [X]\nk=v'
-seed fuzz_profile/not-text 'S\\ k\\ v\\ T\\ k\\ \x00\xff\xfe[S]\x00\nk=\xc3\x28\n[T]\nk=\x80\n'
+seed fuzz_profile/not-text 'S\\ k\\ v\\ T\\ k\\ \x00\xff\xfe\n[S]\x00\nk=\xc3\x28\n[T]\nk=\x80\n'
 seed fuzz_profile/empty 'PDFOUT\\ Path\\ Default\\ \\ \\ '
 
 # fuzz_file_name: "W" (Windows) or "P" (POSIX), the executable, then operations:

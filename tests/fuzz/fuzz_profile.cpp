@@ -4,8 +4,8 @@
 // section and another key, each ended by a backslash and one more byte ("\\" stands
 // for a backslash inside them), then the file content up to the end.
 //
-// Checked: nothing crashes; a stored value reads back; storing it again changes
-// nothing; no other key of the file changes; a refused write changes nothing.
+// Checked: nothing crashes; a stored value reads back and storing it again changes
+// nothing (for values without surrounding blanks); no other key of the file changes; a refused write changes nothing.
 
 #include "platform/linux/profile_file.h"
 
@@ -65,10 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(written == content, "a refused write changed the content");
         return 0;
     }
+    // Blanks around a value are not part of it, so only a value without them comes back
+    // exactly, and only then does storing it again find nothing to change.
     if (value == trimmed(value)) {
         require(readValue(written, section, key) == value, "the stored value does not read back");
+        require(withValue(written, section, key, value) == written, "storing the same value again changed the file");
     }
-    require(withValue(written, section, key, value) == written, "storing the same value again changed the file");
 
     // Every other key, in this section and in any other, reads as before.
     if (!sameName(otherKey, key)) {

@@ -1,0 +1,60 @@
+#pragma once
+// The real Windows program's platform: every operation of the seam over Win32.
+// Texts cross as UTF-16 through the W functions; Setting.ini keeps the system's
+// ANSI code page, which the profile functions choose for a file without a Unicode
+// byte-order mark.
+
+#include "platform/platform.h"
+
+namespace orvane::win32 {
+
+class Win32Platform : public Platform {
+public:
+    Win32Platform();
+    ~Win32Platform() override;
+    Win32Platform(const Win32Platform&) = delete;
+    Win32Platform& operator=(const Win32Platform&) = delete;
+
+    PathStyle pathStyle() const override { return PathStyle::Windows; }
+
+    std::string executablePath() const override;
+    std::string argumentText() const override;
+    std::string absolutePath(const std::string& path) const override;
+
+    std::string readProfileString(const std::string& file, const std::string& section,
+                                  const std::string& key) override;
+    Status writeProfileString(const std::string& file, const std::string& section, const std::string& key,
+                              const std::string& value) override;
+
+    Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
+
+    Status shellOpen(WindowHandle owner, const std::string& target) override;
+    Outcome<int> moveToRecycleBin(WindowHandle owner, const std::string& path) override;
+
+    Status clearClipboard() override;
+    Status setClipboardText(const std::string& text) override;
+
+    Status messageBox(const std::string& caption, const std::string& text) override;
+
+    Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
+    std::optional<std::string> pathFromItemList(ItemList items) override;
+    void freeItemList(ItemList items) override;
+    std::intptr_t sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
+                              const std::string& text) override;
+
+    Outcome<std::unique_ptr<NativeWindow>> createWindow(const WindowLayout& layout,
+                                                        WindowEventSink& events) override;
+    int runEventLoop() override;
+
+    [[noreturn]] void endProcess(int status) override;
+
+private:
+    bool comReady_ = false;
+    void ensureCom();
+};
+
+// The command line after the program's own name (quoted or not) and the blanks that
+// follow it, as one text. Exposed for its tests.
+std::wstring argumentTextOf(std::wstring_view commandLine);
+
+}  // namespace orvane::win32
