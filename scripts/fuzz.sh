@@ -15,14 +15,14 @@ seconds="${ORVANE_FUZZ_SECONDS:-20}"
 "$root/scripts/install-deps.sh"
 
 # The whole build is instrumented for coverage and the sanitizers, so the fuzzer sees
-# inside the library code too; only the core, the fake and the fuzz targets are built,
-# which keeps Qt out of it.
+# inside the library code too. ORVANE_CORE_ONLY keeps Qt out of it; the tests folder is
+# configured because the fuzz targets live there, but only the fuzz targets (with the
+# core and the fake they link) are built.
 sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE= \
   -DCMAKE_CXX_FLAGS="-O1 -g $sanitize" \
-  -DCMAKE_C_FLAGS="-O1 -g $sanitize" \
-  -DORVANE_BUILD_TESTS=OFF \
+  -DORVANE_BUILD_TESTS=ON \
   -DORVANE_CORE_ONLY=ON \
   -DORVANE_FUZZ=ON >/dev/null
 targets=(fuzz_profile fuzz_file_name)

@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
   ghostscript poppler-utils
-  xvfb xauth xdotool imagemagick xclip x11-utils
+  xvfb xauth xdotool imagemagick xclip x11-utils openbox
   fonts-ipafont-gothic
   g++-mingw-w64-x86-64 wine wine64
   locales zip

@@ -5,7 +5,8 @@
 // for a backslash inside them), then the file content up to the end.
 //
 // Checked: nothing crashes; a stored value reads back and storing it again changes
-// nothing (for values without surrounding blanks); no other key of the file changes; a refused write changes nothing.
+// nothing (for values without surrounding blanks); no other key of the file changes;
+// a refused write changes nothing.
 
 #include "platform/linux/profile_file.h"
 

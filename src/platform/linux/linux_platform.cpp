@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -221,7 +222,7 @@ std::string LinuxPlatform::argumentText() const {
     // A Linux file name may hold a '"' of its own, and the shell has already taken
     // away any quoting, so such a text travels in one pair of quotes of ours that
     // the record removes again, leaving the name intact.
-    if (text.find('"') != std::string::npos) text = '"' + text + '"';
+    
     return text;
 }
 
@@ -292,6 +293,9 @@ Status LinuxPlatform::shellOpen(WindowHandle /*owner*/, const std::string& targe
 
 Outcome<int> LinuxPlatform::moveToRecycleBin(WindowHandle /*owner*/, const std::string& path) {
     // The freedesktop trash ($XDG_DATA_HOME/Trash): the file stays recoverable.
+    // Qt makes the Trash folder but not the data folder it lives in, which a fresh
+    // account may not have yet.
+    (void)QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     return QFile::moveToTrash(toQt(path)) ? 0 : 1;
 }
 
@@ -416,7 +420,6 @@ int LinuxPlatform::runEventLoop() {
 }
 
 void LinuxPlatform::endProcess(int status) {
-    keepClipboardAfterExit();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

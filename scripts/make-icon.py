@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Builds assets/orvane.ico (32 x 32, 16 colours) from the pixel map assets/orvane_icon.txt.
+
+The map has one character per pixel; '.' is transparent, the other letters are
+colours of the standard 16-colour palette (see PALETTE). Both builds use the .ico:
+the Windows resource file and the Qt resource of the Linux program.
+Run from anywhere: python3 scripts/make-icon.py
+"""
+import pathlib
+import struct
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SOURCE = ROOT / "assets" / "orvane_icon.txt"
+TARGET = ROOT / "assets" / "orvane.ico"
+
+# The standard Windows 16-colour palette, in its usual index order.
+PALETTE = [
+    (0x00, 0x00, 0x00), (0x80, 0x00, 0x00), (0x00, 0x80, 0x00), (0x80, 0x80, 0x00),
+    (0x00, 0x00, 0x80), (0x80, 0x00, 0x80), (0x00, 0x80, 0x80), (0xC0, 0xC0, 0xC0),
+    (0x80, 0x80, 0x80), (0xFF, 0x00, 0x00), (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00),
+    (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF), (0x00, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF),
+]
+# Letters of the map and their palette index.
+LEGEND = {"K": 0, "M": 1, "G": 7, "D": 8, "R": 9, "W": 15}
+SIZE = 32
+
+
+def main() -> None:
+    rows = SOURCE.read_text(encoding="ascii").splitlines()
+    if len(rows) != SIZE or any(len(row) != SIZE for row in rows):
+        raise SystemExit(f"{SOURCE}: the map must be {SIZE} lines of {SIZE} characters")
+
+    xor = bytearray()   # 4 bits a pixel, rows bottom-up
+    mask = bytearray()  # 1 bit a pixel, set where transparent, rows bottom-up
+    for row in reversed(rows):
+        indices = [0 if ch == "." else LEGEND[ch] for ch in row]
+        for x in range(0, SIZE, 2):
+            xor.append(indices[x] << 4 | indices[x + 1])
+        bits = 0
+        for ch in row:
+            bits = bits << 1 | (ch == ".")
+        mask += bits.to_bytes(SIZE // 8, "big")  # 4 bytes: already a multiple of 4
+
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
+    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 4, 0, len(xor) + len(mask), 0, 0, 16, 0)
+    image = header + palette + bytes(xor) + bytes(mask)
+    directory = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
+    TARGET.write_bytes(directory + entry + image)
+
+
+if __name__ == "__main__":
+    main()

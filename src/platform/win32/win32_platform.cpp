@@ -1,0 +1,279 @@
+#include "platform/win32/win32_platform.h"
+
+// clang-format off: windows.h must come before the shell headers
+#include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
+// clang-format on
+
+#include <cstring>
+#include <vector>
+
+#include "platform/win32/win32_text.h"
+#include "platform/win32/win32_window.h"
+
+namespace orvane::win32 {
+
+namespace {
+
+Failure lastError(const char* what) {
+    return Failure{std::string("win32: ") + what + " failed (error " + std::to_string(GetLastError()) + ")"};
+}
+
+HWND toHwnd(WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
+
+// A window of our own for the clipboard: with a NULL owner EmptyClipboard leaves the
+// clipboard without owner, and Windows may then refuse SetClipboardData.
+HWND clipboardWindow() {
+    static HWND window =
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return window;
+}
+
+// The shell calls this with the dialog's messages; it hands them to the program's
+// callback together with the program's own data.
+int CALLBACK browseTrampoline(HWND dialog, UINT message, LPARAM lParam, LPARAM data) {
+    const auto* info = reinterpret_cast<const BrowseInfo*>(data);
+    if (!info || !info->callback) return 0;
+    return info->callback(reinterpret_cast<WindowHandle>(dialog), message, lParam, info->callbackData);
+}
+
+}  // namespace
+
+std::wstring argumentTextOf(std::wstring_view line) {
+    size_t at = 0;
+    if (!line.empty() && line[0] == L'"') {
+        // A quoted program name runs to the next quote; there is no escaping in it.
+        size_t close = line.find(L'"', 1);
+        at = close == std::wstring_view::npos ? line.size() : close + 1;
+    } else {
+        while (at < line.size() && line[at] != L' ' && line[at] != L'\t') ++at;
+    }
+    while (at < line.size() && (line[at] == L' ' || line[at] == L'\t')) ++at;
+    return std::wstring(line.substr(at));
+}
+
+Win32Platform::Win32Platform() = default;
+
+Win32Platform::~Win32Platform() {
+    if (comReady_) CoUninitialize();
+}
+
+void Win32Platform::ensureCom() {
+    // The shell's dialogs and ShellExecute expect a single-threaded apartment.
+    if (!comReady_) comReady_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+}
+
+std::string Win32Platform::executablePath() const {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD size = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (size == 0) return {};
+        if (size < path.size()) {
+            path.resize(size);
+            return toUtf8(path);
+        }
+        path.resize(path.size() * 2);  // cut off: a path longer than MAX_PATH
+    }
+}
+
+std::string Win32Platform::argumentText() const { return toUtf8(argumentTextOf(GetCommandLineW())); }
+
+std::string Win32Platform::absolutePath(const std::string& path) const {
+    auto wide = toWide(path);
+    if (!wide || wide->empty()) return path;
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD size = GetFullPathNameW(wide->c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (size == 0) return path;
+        if (size < full.size()) {
+            full.resize(size);
+            return toUtf8(full);
+        }
+        full.resize(size);  // too small: size is what it needs, the NUL included
+    }
+}
+
+// The W profile functions keep the file's format: a file without a Unicode
+// byte-order mark (every Setting.ini) is read and written in the system's ANSI code
+// page, while the file name itself crosses as UTF-16 and so may hold any character.
+std::string Win32Platform::readProfileString(const std::string& file, const std::string& section,
+                                             const std::string& key) {
+    auto wideFile = toWide(file);
+    auto wideSection = toWide(section);
+    auto wideKey = toWide(key);
+    if (!wideFile || !wideSection || !wideKey) return {};
+    std::vector<wchar_t> buffer(256);
+    for (;;) {
+        DWORD size = GetPrivateProfileStringW(wideSection->c_str(), wideKey->c_str(), L"", buffer.data(),
+                                              static_cast<DWORD>(buffer.size()), wideFile->c_str());
+        // size - 1 means the value was cut to fit: grow until it fits whole.
+        if (size + 1 < buffer.size()) return toUtf8(std::wstring_view(buffer.data(), size));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+Status Win32Platform::writeProfileString(const std::string& file, const std::string& section, const std::string& key,
+                                         const std::string& value) {
+    auto wideFile = toWide(file);
+    if (!wideFile) return wideFile.failure();
+    auto wideSection = toWide(section);
+    if (!wideSection) return wideSection.failure();
+    auto wideKey = toWide(key);
+    if (!wideKey) return wideKey.failure();
+    auto wideValue = toWide(value);
+    if (!wideValue) return wideValue.failure();
+    if (!WritePrivateProfileStringW(wideSection->c_str(), wideKey->c_str(), wideValue->c_str(), wideFile->c_str()))
+        return lastError("WritePrivateProfileStringW");
+    return succeeded();
+}
+
+Outcome<ProgramExit> Win32Platform::runProgram(const ProgramCall& call) {
+    auto wide = toWide(call.commandLine);
+    if (!wide) return wide.failure();
+    // CreateProcessW may write into the command line, so it gets a mutable copy. With no
+    // application name, the first token is looked up through the search path.
+    std::wstring commandLine = std::move(wide).value();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return lastError("CreateProcessW");
+    CloseHandle(process.hThread);
+    // The handle from CreateProcessW, not one opened later by process id: a quick
+    // program may have ended, and its id been reused, before OpenProcess ran.
+    ProgramExit exit;
+    DWORD code = 0;
+    if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process.hProcess, &code)) {
+        exit.kind = ProgramExit::Kind::Unknown;
+    } else {
+        exit.exitCode = static_cast<int>(code);
+        // An unhandled exception ends a process with its NTSTATUS error code.
+        exit.kind = (code & 0xC0000000u) == 0xC0000000u ? ProgramExit::Kind::Crashed : ProgramExit::Kind::Exited;
+    }
+    CloseHandle(process.hProcess);
+    return exit;
+}
+
+Status Win32Platform::shellOpen(WindowHandle owner, const std::string& target) {
+    auto wide = toWide(target);
+    if (!wide) return wide.failure();
+    ensureCom();
+    // The result is not looked at: an unregistered type or a missing file is the
+    // shell's business, and the shell tells the user itself.
+    ShellExecuteW(toHwnd(owner), L"open", wide->c_str(), L"", L"", SW_SHOW);
+    return succeeded();
+}
+
+Outcome<int> Win32Platform::moveToRecycleBin(WindowHandle owner, const std::string& path) {
+    auto wide = toWide(path);
+    if (!wide) return wide.failure();
+    ensureCom();
+    std::wstring from = std::move(wide).value();
+    from.push_back(L'\0');  // the list of one path ends with two NULs; c_str() adds the second
+    SHFILEOPSTRUCTW operation{};
+    operation.hwnd = toHwnd(owner);
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = FOF_ALLOWUNDO;  // to the recycle bin, with the shell's own confirmation
+    return SHFileOperationW(&operation);
+}
+
+Status Win32Platform::clearClipboard() {
+    if (!OpenClipboard(clipboardWindow())) return lastError("OpenClipboard");
+    BOOL emptied = EmptyClipboard();
+    CloseClipboard();
+    if (!emptied) return lastError("EmptyClipboard");
+    return succeeded();
+}
+
+Status Win32Platform::setClipboardText(const std::string& text) {
+    auto wide = toWide(text);
+    if (!wide) return wide.failure();
+    size_t bytes = (wide->size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory) return lastError("GlobalAlloc");
+    void* target = GlobalLock(memory);
+    if (!target) {
+        GlobalFree(memory);
+        return lastError("GlobalLock");
+    }
+    std::memcpy(target, wide->c_str(), bytes);
+    GlobalUnlock(memory);
+    if (!OpenClipboard(clipboardWindow())) {
+        GlobalFree(memory);
+        return lastError("OpenClipboard");
+    }
+    // On success the clipboard owns the memory.
+    HANDLE placed = SetClipboardData(CF_UNICODETEXT, memory);
+    if (!placed) {
+        Failure failure = lastError("SetClipboardData");
+        CloseClipboard();
+        GlobalFree(memory);
+        return failure;
+    }
+    CloseClipboard();
+    return succeeded();
+}
+
+Status Win32Platform::messageBox(const std::string& caption, const std::string& text) {
+    auto wideCaption = toWide(caption);
+    if (!wideCaption) return wideCaption.failure();
+    auto wideText = toWide(text);
+    if (!wideText) return wideText.failure();
+    if (MessageBoxW(nullptr, wideText->c_str(), wideCaption->c_str(), MB_OK) == 0) return lastError("MessageBoxW");
+    return succeeded();
+}
+
+Outcome<ItemList> Win32Platform::browseForFolder(const BrowseInfo& info) {
+    auto title = toWide(info.title);
+    if (!title) return title.failure();
+    ensureCom();
+    wchar_t displayName[MAX_PATH] = {};
+    BROWSEINFOW browse{};
+    browse.hwndOwner = toHwnd(info.owner);
+    browse.pidlRoot = reinterpret_cast<PCIDLIST_ABSOLUTE>(info.root);
+    browse.pszDisplayName = displayName;
+    browse.lpszTitle = title->c_str();
+    browse.ulFlags = info.flags;
+    browse.lpfn = info.callback ? browseTrampoline : nullptr;
+    browse.lParam = reinterpret_cast<LPARAM>(&info);
+    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
+    return reinterpret_cast<ItemList>(chosen);
+}
+
+std::optional<std::string> Win32Platform::pathFromItemList(ItemList items) {
+    if (!items) return std::nullopt;
+    // Room for long paths: the Ex form takes the buffer's size instead of assuming MAX_PATH.
+    std::vector<wchar_t> buffer(32768);
+    if (!SHGetPathFromIDListEx(reinterpret_cast<PCIDLIST_ABSOLUTE>(items), buffer.data(),
+                               static_cast<DWORD>(buffer.size()), GPFIDL_DEFAULT))
+        return std::nullopt;
+    return toUtf8(buffer.data());
+}
+
+void Win32Platform::freeItemList(ItemList items) { CoTaskMemFree(reinterpret_cast<void*>(items)); }
+
+std::intptr_t Win32Platform::sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
+                                         const std::string& text) {
+    // The core speaks the ANSI message number; the text goes over as UTF-16, so the
+    // wide message is the one to send.
+    if (message == kBffmSetSelection) message = BFFM_SETSELECTIONW;
+    std::wstring wide = toWideLossy(text);
+    return SendMessageW(toHwnd(window), message, static_cast<WPARAM>(wParam), reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+Outcome<std::unique_ptr<NativeWindow>> Win32Platform::createWindow(const WindowLayout& layout,
+                                                                    WindowEventSink& events) {
+    return createWin32Window(layout, events);
+}
+
+int Win32Platform::runEventLoop() { return runWin32EventLoop(); }
+
+void Win32Platform::endProcess(int status) { ExitProcess(static_cast<UINT>(status)); }
+
+}  // namespace orvane::win32

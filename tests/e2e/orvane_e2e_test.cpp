@@ -1,0 +1,459 @@
+// The built program as a user meets it: started as a process with a file name, the
+// real Ghostscript converting, Setting.ini beside the program, the trash, and, under
+// Xvfb, the clipboard and the desktop's "open".
+//
+// Each test copies the program into a folder of its own, so that it finds its own
+// Setting.ini beside it, and runs it with an environment of its own: HOME, the XDG
+// folders and, only where the test wants one, the display.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "build_settings.h"
+#include "run/modOrvane.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Long enough for any conversion here; a program that still runs then is stuck.
+constexpr auto kPatience = std::chrono::seconds(60);
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+void makeExecutable(const fs::path& path) {
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+// A one-page PostScript file whose page says `text`, so a PDF tells which file it came from.
+void writePostScript(const fs::path& path, const std::string& text) {
+    writeFile(path, "%!PS\n/Helvetica findfont 20 scalefont setfont\n72 700 moveto (" + text + ") show\nshowpage\n");
+}
+
+struct Launch {
+    std::vector<std::string> argv;  // argv[0] is a path or found on PATH
+    std::vector<std::string> environment;
+    fs::path folder;                   // the current folder of the process
+    bool answerMessageBoxes = false;   // press OK on each message box of the program
+};
+
+struct Finished {
+    bool exited = false;  // ended by itself (not killed by a signal or by us)
+    int status = -1;
+    std::string out;
+    std::string err;
+    int messageBoxes = 0;  // message boxes answered
+};
+
+Finished runProcess(const Launch& launch);
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+// Presses OK on every visible message box of the program. A box that is still up at
+// the next look gets the key again (xdotool may have sent it before the box took input).
+void answerMessageBoxes(const std::vector<std::string>& environment, std::set<std::string>& answered) {
+    const Finished search = runProcess(
+        {{"xdotool", "search", "--onlyvisible", "--name", std::string("^") + orvane::build::kApplicationTitle + "$"},
+         environment,
+         fs::current_path()});
+    for (const std::string& window : lines(search.out)) {
+        runProcess({{"xdotool", "key", "--window", window, "Return"}, environment, fs::current_path()});
+        answered.insert(window);
+    }
+}
+
+// Starts the program from its argument vector (no shell), collects stdout and stderr
+// until both close, and waits for its end.
+Finished runProcess(const Launch& launch) {
+    Finished finished;
+    int outPipe[2], errPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return finished;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, launch.folder.c_str());
+
+    std::vector<std::string> words = launch.argv;
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = launch.environment;
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    // The program itself is named by path; helpers such as xdotool are found on the
+    // test's own PATH.
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    if (spawned != 0) {
+        ::close(outPipe[0]);
+        ::close(errPipe[0]);
+        finished.err = std::string("cannot start ") + argv[0];
+        return finished;
+    }
+
+    std::set<std::string> answered;
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&finished.out, &finished.err};
+    const auto deadline = Clock::now() + kPatience;
+    int open = 2;
+    bool killed = false;
+    while (open > 0) {
+        if (Clock::now() > deadline && !killed) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+        }
+        if (::poll(fds, 2, 100) == 0 && launch.answerMessageBoxes) answerMessageBoxes(launch.environment, answered);
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    finished.exited = WIFEXITED(status) && !killed;
+    finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    finished.messageBoxes = static_cast<int>(answered.size());
+    return finished;
+}
+
+std::string pdfText(const fs::path& pdf) {
+    return runProcess({{"pdftotext", pdf.string(), "-"}, {"PATH=/usr/bin:/bin"}, fs::current_path()}).out;
+}
+
+std::string searchPath(const std::string& program) {
+    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    for (std::string folder; std::getline(path, folder, ':');) {
+        const fs::path candidate = fs::path(folder) / program;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+
+// Waits until another process has written the file; false when it never came.
+bool waitFor(const std::function<bool()>& condition) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return true;
+}
+
+const std::string kTitle = orvane::build::kApplicationTitle;
+
+// A message box as it reaches stderr when there is no display.
+std::string printedMessage(const std::string& text) { return kTitle + ": " + text + "\n"; }
+
+class Orvane : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "orvane-e2e-XXXXXX").string();
+        root_ = ::mkdtemp(pattern.data());
+        for (const char* folder : {"bin", "home", "run", "work", "tools"}) fs::create_directory(root_ / folder);
+        fs::permissions(root_ / "run", fs::perms::owner_all);
+        fs::copy_file(ORVANE_PROGRAM, program(), fs::copy_options::overwrite_existing);
+        makeExecutable(program());
+    }
+
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    fs::path program() const { return root_ / "bin" / "orvane"; }
+    fs::path work() const { return root_ / "work"; }
+    fs::path trash() const { return root_ / "data" / "Trash"; }
+
+    void settings(const std::string& content) const { writeFile(root_ / "bin" / "Setting.ini", content); }
+
+    // A program of the test's own that comes first on PATH.
+    void tool(const std::string& name, const std::string& script) const {
+        writeFile(root_ / "tools" / name, script);
+        makeExecutable(root_ / "tools" / name);
+    }
+
+    std::vector<std::string> environment(bool display, const std::string& path) const {
+        std::vector<std::string> variables{
+            "PATH=" + path,
+            "HOME=" + (root_ / "home").string(),
+            "XDG_DATA_HOME=" + (root_ / "data").string(),
+            "XDG_CONFIG_HOME=" + (root_ / "home" / ".config").string(),
+            "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
+            "LANG=C.UTF-8",
+        };
+        if (display) {
+            for (const char* name : {"DISPLAY", "XAUTHORITY"})
+                if (const char* value = std::getenv(name)) variables.push_back(std::string(name) + "=" + value);
+        }
+        return variables;
+    }
+
+    std::string standardPath() const {
+        const char* path = std::getenv("PATH");
+        return (root_ / "tools").string() + ":" + (path ? path : "/usr/bin:/bin");
+    }
+
+    Finished orvane(const std::vector<std::string>& arguments, bool display = false) const {
+        return orvaneWithPath(arguments, standardPath(), display);
+    }
+
+    Finished orvaneWithPath(const std::vector<std::string>& arguments, const std::string& path, bool display) const {
+        std::vector<std::string> argv{program().string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return runProcess({argv, environment(display, path), work(), display});
+    }
+
+    bool trashIsEmpty() const { return !fs::exists(trash() / "files") || fs::is_empty(trash() / "files"); }
+
+    // No shell ever ran a file name: the "touch pwned" inside the names did nothing.
+    void expectNothingRanThroughAShell() const {
+        for (const auto& entry : fs::recursive_directory_iterator(root_))
+            EXPECT_EQ(entry.path().filename().string().rfind("pwned", 0), std::string::npos) << entry.path();
+    }
+
+    fs::path root_;
+};
+
+// --- Conversions
+
+TEST_F(Orvane, ConvertsTheShippedSampleBesideIt) {
+    fs::copy_file(fs::path(ORVANE_SOURCE_DIR) / "examples" / "sample.ps", work() / "sample.ps");
+
+    const Finished run = orvane({(work() / "sample.ps").string()});
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find(kTitle), std::string::npos) << run.err;  // no message
+    ASSERT_TRUE(fs::exists(work() / "sample.pdf"));
+    EXPECT_NE(pdfText(work() / "sample.pdf").find("Orvane sample page"), std::string::npos);
+    EXPECT_TRUE(fs::exists(work() / "sample.ps"));
+}
+
+TEST_F(Orvane, WritesIntoTheFixedFolder) {
+    fs::create_directory(root_ / "PDF 出力");
+    settings("[PDFOUT]\r\nPath=" + (root_ / "PDF 出力").string() + "\r\n");
+    writePostScript(work() / "report.ps", "fixed folder page");
+
+    const Finished run = orvane({(work() / "report.ps").string()});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(fs::exists(work() / "report.pdf"));
+    ASSERT_TRUE(fs::exists(root_ / "PDF 出力" / "report.pdf"));
+    EXPECT_NE(pdfText(root_ / "PDF 出力" / "report.pdf").find("fixed folder page"), std::string::npos);
+}
+
+TEST_F(Orvane, TakesARelativeNameFromTheCurrentFolder) {
+    writePostScript(work() / "relative name.ps", "relative page");
+
+    const Finished run = orvane({"relative name.ps"});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(fs::exists(work() / "relative name.pdf"));
+    EXPECT_NE(pdfText(work() / "relative name.pdf").find("relative page"), std::string::npos);
+}
+
+struct NameCase {
+    const char* label;
+    const char* file;  // in the work folder
+    const char* pdf;
+};
+
+class OrvaneNames : public Orvane, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(OrvaneNames, ConvertsExactlyTheFileNamed) {
+    const NameCase& c = GetParam();
+    writePostScript(work() / c.file, std::string("page of ") + c.label);
+    // A decoy beside it: a shell splitting or expanding the name would find this one.
+    writePostScript(work() / "decoy.ps", "decoy page");
+
+    const Finished run = orvane({(work() / c.file).string()});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(fs::exists(work() / c.pdf)) << run.err;
+    EXPECT_NE(pdfText(work() / c.pdf).find(std::string("page of ") + c.label), std::string::npos);
+    EXPECT_FALSE(fs::exists(work() / "decoy.pdf"));
+    expectNothingRanThroughAShell();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OrvaneNames,
+    testing::Values(NameCase{"japanese", "日本語のファイル.ps", "日本語のファイル.pdf"},
+                    NameCase{"blanks", "a  b c.ps", "a  b c.pdf"},
+                    NameCase{"doubleQuotes", "say \"hi\".ps", "say \"hi\".pdf"},
+                    NameCase{"singleQuote", "it's.ps", "it's.pdf"},
+                    NameCase{"dollar", "$HOME $(touch pwned-dollar).ps", "$HOME $(touch pwned-dollar).pdf"},
+                    NameCase{"backquotes", "`touch pwned-backquote`.ps", "`touch pwned-backquote`.pdf"},
+                    NameCase{"semicolon", "x; touch pwned-semicolon.ps", "x; touch pwned-semicolon.pdf"},
+                    NameCase{"percent", "100%d.ps", "100%d.pdf"},
+                    NameCase{"glob", "decoy*.ps", "decoy*.pdf"}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+// --- Failures
+
+TEST_F(Orvane, WithoutGhostscriptTellsSoAndDoesNothingElse) {
+    settings("[Command]\nCopy=Yes\nOpen=Yes\nPDFOpen=Yes\nPSKill=Yes\n");
+    writePostScript(work() / "report.ps", "never converted");
+    fs::create_directory(root_ / "nothing");  // the only folder on PATH: no gs in it
+
+    const Finished run = orvaneWithPath({(work() / "report.ps").string()}, (root_ / "nothing").string(), false);
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.err, printedMessage(orvane::message::kGhostscriptRoute));
+    EXPECT_TRUE(fs::exists(work() / "report.ps"));
+    EXPECT_FALSE(fs::exists(work() / "report.pdf"));
+    EXPECT_TRUE(trashIsEmpty());
+}
+
+struct FailingCase {
+    const char* label;
+    bool inputExists;
+    bool missingOutputFolder;
+};
+
+class OrvaneFailingGhostscript : public Orvane, public testing::WithParamInterface<FailingCase> {};
+
+TEST_P(OrvaneFailingGhostscript, KeepsTheSourceAndEndsWithAFailure) {
+    const FailingCase& c = GetParam();
+    std::string ini = "[Command]\nPSKill=Yes\n";
+    if (c.missingOutputFolder) ini += "[PDFOUT]\nPath=" + (root_ / "no" / "such folder").string() + "\n";
+    settings(ini);
+    if (c.inputExists) writePostScript(work() / "report.ps", "not converted");
+
+    const Finished run = orvane({(work() / "report.ps").string()});
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find(kTitle + ": " + orvane::message::kConversionFailed), std::string::npos) << run.err;
+    EXPECT_EQ(fs::exists(work() / "report.ps"), c.inputExists);
+    EXPECT_TRUE(trashIsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, OrvaneFailingGhostscript,
+                         testing::Values(FailingCase{"missingInput", false, false},
+                                         FailingCase{"missingOutputFolder", true, true}),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+// --- Completion actions
+
+TEST_F(Orvane, RecyclesTheSourceIntoTheTrashWithoutADisplay) {
+    settings("[Command]\nPSKill=Yes\n");
+    writePostScript(work() / "trash me.ps", "recycled");
+
+    const Finished run = orvane({(work() / "trash me.ps").string()}, false);
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(work() / "trash me.pdf"));
+    EXPECT_FALSE(fs::exists(work() / "trash me.ps"));
+    EXPECT_NE(readFile(trash() / "files" / "trash me.ps").find("recycled"), std::string::npos);
+    const std::string info = readFile(trash() / "info" / "trash me.ps.trashinfo");
+    // Qt writes the path as it is; the freedesktop format would escape the blank.
+    const bool plain = info.find("Path=" + work().string() + "/trash me.ps\n") != std::string::npos;
+    const bool escaped = info.find("Path=" + work().string() + "/trash%20me.ps\n") != std::string::npos;
+    EXPECT_TRUE(plain || escaped) << info;
+}
+
+TEST_F(Orvane, CopiesACommandThatAShellReadsBackAsGhostscriptsArguments) {
+    settings("[Command]\nCopy=Yes\n");
+    const std::string name = "it's $(touch pwned) `x` \"q\" 50% 日本.ps";
+    writePostScript(work() / name, "copied");
+    // Records the arguments Ghostscript really gets, then runs the real one.
+    const std::string realGs = searchPath("gs");
+    ASSERT_FALSE(realGs.empty());
+    tool("gs", "#!/bin/sh\nprintf '%s\\0' gs \"$@\" > '" + (root_ / "gs-arguments").string() + "'\nexec '" + realGs +
+                   "' \"$@\"\n");
+
+    const Finished run = orvane({(work() / name).string()}, true);
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.messageBoxes, 1);  // "クリップボードにコマンドを送信しました。"
+    EXPECT_TRUE(fs::exists(work() / "it's $(touch pwned) `x` \"q\" 50% 日本.pdf"));
+
+    // The program has ended; the text is still on the clipboard.
+    const std::vector<std::string> display = environment(true, standardPath());
+    const std::string clipboard = runProcess({{"xclip", "-o", "-selection", "clipboard"}, display, work()}).out;
+    ASSERT_FALSE(clipboard.empty());
+    EXPECT_EQ(clipboard.rfind("gs -dSAFER ", 0), 0u) << clipboard;
+
+    // A shell given the text calls gs with exactly the words Ghostscript got.
+    const std::string script = "gs() { printf '%s\\0' gs \"$@\"; }\n" + clipboard;
+    const Finished shell = runProcess({{"sh", "-c", script}, display, work()});
+    EXPECT_EQ(shell.status, 0) << shell.err;
+    EXPECT_EQ(shell.out, readFile(root_ / "gs-arguments"));
+    expectNothingRanThroughAShell();
+}
+
+TEST_F(Orvane, OpensThePdfAndTheFolderThroughTheDesktop) {
+    settings("[Command]\nPDFOpen=Yes\nOpen=Yes\n");
+    writePostScript(work() / "open me.ps", "opened");
+    // Without a desktop environment Qt hands the URL to xdg-open from PATH.
+    const fs::path log = root_ / "opened.log";
+    tool("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.string() + "'\n");
+
+    const Finished run = orvane({(work() / "open me.ps").string()}, true);
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.messageBoxes, 0);
+    // The opener runs detached, so its record may come after the program has ended.
+    ASSERT_TRUE(waitFor([&] { return lines(readFile(log)).size() >= 2; })) << readFile(log);
+    const std::vector<std::string> opened = lines(readFile(log));
+    const std::set<std::string> expected{"file://" + work().string() + "/open%20me.pdf", "file://" + work().string() + "/"};
+    EXPECT_EQ(std::set<std::string>(opened.begin(), opened.end()), expected);
+    EXPECT_EQ(opened.size(), 2u);
+}
+
+}  // namespace
