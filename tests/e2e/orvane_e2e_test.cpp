@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -309,6 +310,7 @@ struct NameCase {
     const char* label;
     const char* file;  // in the work folder
     const char* pdf;
+    friend std::ostream& operator<<(std::ostream& out, const NameCase& row) { return out << row.label; }
 };
 
 class OrvaneNames : public Orvane, public testing::WithParamInterface<NameCase> {};
@@ -362,6 +364,7 @@ struct FailingCase {
     const char* label;
     bool inputExists;
     bool missingOutputFolder;
+    friend std::ostream& operator<<(std::ostream& out, const FailingCase& row) { return out << row.label; }
 };
 
 class OrvaneFailingGhostscript : public Orvane, public testing::WithParamInterface<FailingCase> {};

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QString>
 #include <QUrl>
@@ -222,7 +224,7 @@ std::string LinuxPlatform::argumentText() const {
     // A Linux file name may hold a '"' of its own, and the shell has already taken
     // away any quoting, so such a text travels in one pair of quotes of ours that
     // the record removes again, leaving the name intact.
-    
+    if (text.find('"') != std::string::npos) text = '"' + text + '"';
     return text;
 }
 
@@ -295,7 +297,7 @@ Outcome<int> LinuxPlatform::moveToRecycleBin(WindowHandle /*owner*/, const std::
     // The freedesktop trash ($XDG_DATA_HOME/Trash): the file stays recoverable.
     // Qt makes the Trash folder but not the data folder it lives in, which a fresh
     // account may not have yet.
-    (void)QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     return QFile::moveToTrash(toQt(path)) ? 0 : 1;
 }
 
@@ -350,6 +352,7 @@ Status LinuxPlatform::messageBox(const std::string& caption, const std::string& 
     box.setTextFormat(Qt::PlainText);  // a file name with "<" is shown as written
     box.setText(toQt(text));
     box.setStandardButtons(QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setIcon(QIcon());  // some desktop themes put one on the button
     box.exec();
     return succeeded();
 }
@@ -420,6 +423,7 @@ int LinuxPlatform::runEventLoop() {
 }
 
 void LinuxPlatform::endProcess(int status) {
+    keepClipboardAfterExit();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

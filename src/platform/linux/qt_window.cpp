@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -19,7 +20,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <map>
 #include <string>
@@ -70,6 +76,26 @@ QFont defaultWindowFont() {
 const QIcon& programIcon() {
     static const QIcon icon(QStringLiteral(":/orvane.ico"));
     return icon;
+}
+
+// X11 has no window flag for "not in the taskbar": the window states that say so are
+// put on the window before it is mapped. Qt merges its own states into them on show.
+void keepOutOfTaskbar(QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) return;  // another windowing system: Qt::Tool alone must do
+    xcb_connection_t* connection = x11->connection();
+    const auto intern = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    };
+    const xcb_atom_t state = intern("_NET_WM_STATE");
+    const xcb_atom_t states[] = {intern("_NET_WM_STATE_SKIP_TASKBAR"), intern("_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), state,
+                        XCB_ATOM_ATOM, 32, 2, states);
+    xcb_flush(connection);
 }
 
 class QtWindow;
@@ -327,6 +353,7 @@ private:
             if (layout.kind != ControlKind::Frame) createControl(layout, form, options);
         }
         setTabOrder();
+        if (!layout_.showInTaskbar) keepOutOfTaskbar(*form);
 
         if (!layout_.defaultButton.empty()) {
             addKeyToButton(QKeySequence(Qt::Key_Return), layout_.defaultButton);

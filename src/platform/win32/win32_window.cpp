@@ -224,6 +224,12 @@ public:
     bool isUnderlined(std::string_view control) const override;
     void setUnderlined(std::string_view control, bool underlined) override;
 
+    // Messages arrive before CreateWindowExW returns: the handle is taken from the first.
+    // Counted open from here; WM_NCDESTROY, which also follows a failed creation, counts it closed.
+    void attach(HWND window) {
+        window_ = window;
+        ++openWindows;
+    }
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
     // Arrow keys on an option button move the selection within its group.
@@ -351,15 +357,15 @@ Status Win32Window::create() {
         hiddenOwner_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance(), nullptr);
         if (!hiddenOwner_) return Failure{"win32: cannot create the hidden owner window"};
     }
-    window_ = CreateWindowExW(exStyle, kWindowClass, toWideLossy(layout_.caption).c_str(), style, x, y,
-                              frame.right - frame.left, frame.bottom - frame.top, hiddenOwner_, nullptr, instance(),
-                              this);
-    if (!window_) {
+    HWND created = CreateWindowExW(exStyle, kWindowClass, toWideLossy(layout_.caption).c_str(), style, x, y,
+                                   frame.right - frame.left, frame.bottom - frame.top, hiddenOwner_, nullptr,
+                                   instance(), this);
+    if (!created) {
+        window_ = nullptr;
         if (hiddenOwner_) DestroyWindow(hiddenOwner_);
         hiddenOwner_ = nullptr;
         return Failure{"win32: CreateWindowExW failed (error " + std::to_string(GetLastError()) + ")"};
     }
-    ++openWindows;
     // The caption shows the small icon; Alt+Tab the large one. A dialog frame shows
     // an icon only when it is set on the window itself.
     SendMessageW(window_, WM_SETICON, ICON_BIG, GetClassLongPtrW(window_, GCLP_HICON));
@@ -714,6 +720,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        static_cast<Win32Window*>(create->lpCreateParams)->attach(window);
     }
     Win32Window* owner = windowFrom(window);
     if (!owner) return DefWindowProcW(window, message, wParam, lParam);

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <thread>
 
@@ -166,6 +167,7 @@ struct ArgumentsCase {
     const char* label;
     std::vector<std::string> arguments;
     const char* expected;
+    friend std::ostream& operator<<(std::ostream& out, const ArgumentsCase& row) { return out << row.label; }
 };
 
 class LinuxArguments : public testing::TestWithParam<ArgumentsCase> {};
@@ -203,6 +205,7 @@ struct ProgramCase {
     bool starts;
     ProgramExit::Kind kind;
     int code;
+    friend std::ostream& operator<<(std::ostream& out, const ProgramCase& row) { return out << row.label; }
 };
 
 class LinuxProgram : public testing::TestWithParam<ProgramCase> {};
@@ -294,6 +297,7 @@ struct DialogAnswer {
     bool accept;
     const char* folder;  // relative to the test's folder; "/" is the root
     const char* expected;
+    friend std::ostream& operator<<(std::ostream& out, const DialogAnswer& row) { return out << row.label; }
 };
 
 class LinuxGuiFolderChooser : public testing::TestWithParam<DialogAnswer> {};
@@ -436,6 +440,7 @@ struct DisplayCase {
     const char* label;
     const char* display;
     const char* wayland;
+    friend std::ostream& operator<<(std::ostream& out, const DisplayCase& row) { return out << row.label; }
 };
 
 class LinuxNoDisplay : public testing::TestWithParam<DisplayCase> {};

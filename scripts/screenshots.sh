@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Screenshots of the settings window and the version window, taken from the Linux
+# program under Xvfb with the IceWM window manager (so that title bars, the close box
+# and the taskbar show as a user sees them).
+#
+#   scripts/screenshots.sh [path to the orvane executable]   (default: build/linux/bin/orvane)
+#
+# Writes docs/screenshots/frmOrvane.png, frmAbout.png and desktop.png.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${1:-$root/build/linux/bin/orvane}
+out=$root/docs/screenshots
+[ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 1; }
+
+if [ -z "${ORVANE_SCREENSHOTS_IN_XVFB:-}" ]; then
+  export ORVANE_SCREENSHOTS_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$0" "$program"
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
+mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
+
+# IceWM draws titles in its own font: give it a Japanese one.
+export ICEWM_PRIVCFG=$work/icewm
+mkdir -p "$ICEWM_PRIVCFG"
+cat > "$ICEWM_PRIVCFG/preferences" <<'PREFS'
+TitleFontNameXft="IPAPGothic:size=10:bold"
+NormalTaskBarFontNameXft="IPAPGothic:size=10"
+ActiveTaskBarFontNameXft="IPAPGothic:size=10:bold"
+ShowTaskBar=1
+TaskBarShowClock=0
+PREFS
+icewm >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+# A program folder of its own, with settings that show the fixed-folder mode.
+mkdir -p "$work/orvane"
+cp "$program" "$work/orvane/orvane"
+printf '[PDFOUT]\nPath=/home/user/PDF\n[Command]\nCopy=No\nOpen=Yes\nPDFOpen=Yes\nPSKill=No\n' > "$work/orvane/Setting.ini"
+(cd "$work" && exec "$work/orvane/orvane") &
+pids+=($!)
+
+settings=$(xdotool search --sync --onlyvisible --name '^PDF作成Orvane$' | head -1)
+sleep 0.5
+mkdir -p "$out"
+import -window "$settings" -frame "$out/frmOrvane.png"
+
+# "バージョン" (Command3): 240, 3300 twips, 1095 × 315, that is 16, 220 px, 73 × 21.
+xdotool mousemove --window "$settings" 52 230 click 1
+about=$(xdotool search --sync --onlyvisible --name 'のﾊﾞｰｼﾞｮﾝ情報$' | head -1)
+# Pointer over the web link (810, 810 twips: 54, 54 px), which underlines it.
+xdotool mousemove --window "$about" 90 60
+sleep 0.5
+import -window "$about" -frame "$out/frmAbout.png"
+import -window root -crop 1024x768+0+0 "$out/desktop.png"
+echo "screenshots in $out"
