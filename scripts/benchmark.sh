@@ -17,6 +17,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build/bin/orvane" "$work/orvane"  # no Setting.ini beside it: Default mode, no action
+cp "$build/bin/liborvane_qt.so" "$work/"  # the Qt module, there but not needed for this run
 cp examples/sample.ps "$work/page.ps"
 
 now() { date +%s%N; }
@@ -46,5 +47,5 @@ echo "  gs directly     ${direct_ms} ms"
 awk -v p="$program_ms" -v d="$direct_ms" 'BEGIN { printf "  ratio           %.3f  (goal: at most 1.03)\n", p / d }'
 
 if [ -x scripts/bench-settings-window.sh ]; then
-  scripts/bench-settings-window.sh "$build"
+  scripts/bench-settings-window.sh "$build/bin/orvane"
 fi

@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
-"""Builds assets/orvane.ico (32 x 32, 16 colours) from the pixel map assets/orvane_icon.txt.
+"""Builds assets/orvane.ico (32 x 32, 16 colours) and assets/orvane.png from the pixel
+map assets/orvane_icon.txt.
 
 The map has one character per pixel; '.' is transparent, the other letters are
 colours of the standard 16-colour palette (see PALETTE). Both builds use the .ico:
-the Windows resource file and the Qt resource of the Linux program.
+the Windows resource file and the Qt resource of the Linux program. The PNG is for the
+Linux desktop launcher, since desktop icon themes do not read .ico files.
 Run from anywhere: python3 scripts/make-icon.py
 """
 import pathlib
 import struct
+import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SOURCE = ROOT / "assets" / "orvane_icon.txt"
 TARGET = ROOT / "assets" / "orvane.ico"
+PNG_TARGET = ROOT / "assets" / "orvane.png"
 
 # The standard Windows 16-colour palette, in its usual index order.
 PALETTE = [
@@ -47,6 +51,23 @@ def main() -> None:
     directory = struct.pack("<HHH", 0, 1, 1)
     entry = struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
     TARGET.write_bytes(directory + entry + image)
+    PNG_TARGET.write_bytes(png(rows))
+
+
+def png(rows: list[str]) -> bytes:
+    """The same picture as an RGBA PNG."""
+    raw = bytearray()
+    for row in rows:
+        raw.append(0)  # no filter
+        for ch in row:
+            raw += bytes((0, 0, 0, 0)) if ch == "." else bytes((*PALETTE[LEGEND[ch]], 255))
+
+    def chunk(kind: bytes, data: bytes) -> bytes:
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + chunk(b"IEND", b""))
 
 
 if __name__ == "__main__":

@@ -46,6 +46,8 @@ sleep 1
 # A program folder of its own, with settings that show the fixed-folder mode.
 mkdir -p "$work/orvane"
 cp "$program" "$work/orvane/orvane"
+# The GUI toolkit module the program loads from its own folder.
+cp "$(dirname "$program")"/*.so "$work/orvane/" 2>/dev/null || true
 printf '[PDFOUT]\nPath=/home/user/PDF\n[Command]\nCopy=No\nOpen=Yes\nPDFOpen=Yes\nPSKill=No\n' > "$work/orvane/Setting.ini"
 (cd "$work" && exec "$work/orvane/orvane") &
 pids+=($!)

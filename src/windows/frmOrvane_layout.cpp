@@ -55,7 +55,7 @@ static_assert(std::size(kControls) == 16, "frmOrvane has sixteen controls");
 
 }  // namespace
 
-// No default or cancel button: Enter and Esc do nothing special in this window.
+// No default or cancel button: Enter presses only a focused button, Esc does nothing.
 const WindowLayout kfrmOrvaneLayout{
     .name = "frmOrvane",
     .caption = "PDF作成Orvane",

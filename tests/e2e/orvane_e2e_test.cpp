@@ -207,6 +207,8 @@ protected:
         fs::permissions(root_ / "run", fs::perms::owner_all);
         fs::copy_file(ORVANE_PROGRAM, program(), fs::copy_options::overwrite_existing);
         makeExecutable(program());
+        // The program's folder is complete with the Qt module beside the program.
+        fs::copy_file(ORVANE_QT_MODULE, qtModule(), fs::copy_options::overwrite_existing);
     }
 
     void TearDown() override {
@@ -215,6 +217,7 @@ protected:
     }
 
     fs::path program() const { return root_ / "bin" / "orvane"; }
+    fs::path qtModule() const { return root_ / "bin" / fs::path(ORVANE_QT_MODULE).filename(); }
     fs::path work() const { return root_ / "work"; }
     fs::path trash() const { return root_ / "data" / "Trash"; }
 
@@ -389,6 +392,59 @@ INSTANTIATE_TEST_SUITE_P(Causes, OrvaneFailingGhostscript,
                          testing::Values(FailingCase{"missingInput", false, false},
                                          FailingCase{"missingOutputFolder", true, true}),
                          [](const auto& row) { return std::string(row.param.label); });
+
+// --- Loading Qt
+
+struct LoadCase {
+    const char* label;
+    const char* settings;
+    bool loadsQt;
+    friend std::ostream& operator<<(std::ostream& out, const LoadCase& row) { return out << row.label; }
+};
+
+class OrvaneLoadingQt : public Orvane, public testing::WithParamInterface<LoadCase> {};
+
+// Loading Qt and what it depends on costs more than the program adds to a conversion
+// otherwise: a run loads it only for an operation that needs it.
+TEST_P(OrvaneLoadingQt, HappensOnlyForAnOperationThatNeedsIt) {
+    const LoadCase& c = GetParam();
+    settings(c.settings);
+    writePostScript(work() / "page.ps", "loaded");
+    // The dynamic loader lists on stderr every library it loads, into the program
+    // and into Ghostscript (which loads no Qt).
+    std::vector<std::string> variables = environment(false, standardPath());
+    variables.push_back("LD_DEBUG=libs");
+
+    const Finished run = runProcess({{program().string(), (work() / "page.ps").string()}, variables, work()});
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(work() / "page.pdf"));
+    EXPECT_NE(run.err.find("calling init: /"), std::string::npos) << "the loader did not report";
+    EXPECT_EQ(run.err.find("libQt6Core.so") != std::string::npos, c.loadsQt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, OrvaneLoadingQt,
+                         testing::Values(LoadCase{"defaultModeWithoutAction", "", false},
+                                         LoadCase{"recycleStep", "[Command]\nPSKill=Yes\n", true}),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+TEST_F(Orvane, WithoutItsQtModuleStillConvertsAndReportsOnStderr) {
+    fs::remove(qtModule());
+    settings("[Command]\nCopy=Yes\nPSKill=Yes\n");
+    writePostScript(work() / "report.ps", "no module");
+
+    const Finished run = orvane({(work() / "report.ps").string()}, true);
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.messageBoxes, 0);
+    EXPECT_NE(run.err.find(qtModule().filename().string()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(kTitle + ": "), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(work() / "report.pdf"));
+    EXPECT_TRUE(fs::exists(work() / "report.ps"));
+    EXPECT_TRUE(trashIsEmpty());
+}
 
 // --- Completion actions
 

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,7 @@ struct HoverCase {
     std::vector<std::string> path;  // controls the pointer crosses, "" the background
     bool email;
     bool web;
+    friend std::ostream& operator<<(std::ostream& out, const HoverCase& c) { return out << c.label; }
 };
 
 const HoverCase kHovers[] = {
@@ -115,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Links, Hover, ::testing::ValuesIn(kHovers), LabelName<H
 struct PressCase {
     const char* control;
     MouseButton button;
+    friend std::ostream& operator<<(std::ostream& out, const PressCase& c) {
+        return out << c.control << " button " << static_cast<int>(c.button);
+    }
 };
 
 class Press : public VersionWindow, public ::testing::WithParamInterface<PressCase> {};

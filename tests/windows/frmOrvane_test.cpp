@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,7 @@ struct PathLoadCase {
     const char* selected;
     const char* text;  // what txtOutPath shows
     bool folderEnabled;  // txtOutPath and cmdOutPath
+    friend std::ostream& operator<<(std::ostream& out, const PathLoadCase& c) { return out << "OutPath '" << c.outPath << "'"; }
 };
 
 const PathLoadCase kPathLoads[] = {
@@ -101,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(OutPath, PathLoading, ::testing::ValuesIn(kPathLoads));
 struct FlagLoadCase {
     const char* value;
     bool checked;
+    friend std::ostream& operator<<(std::ostream& out, const FlagLoadCase& c) { return out << "'" << c.value << "'"; }
 };
 
 const FlagLoadCase kFlagLoads[] = {
@@ -169,6 +172,7 @@ struct SaveCase {
     const char* pdfOpen = "No";
     const char* psKill = "No";
     const char* shownFolder = nullptr;  // txtOutPath afterwards, when it matters
+    friend std::ostream& operator<<(std::ostream& out, const SaveCase& c) { return out << c.label; }
 };
 
 const SaveCase kSaves[] = {

@@ -1,13 +1,15 @@
 #pragma once
-// The Linux desktop platform: POSIX for processes and files, Qt 6 Widgets for
-// everything a person sees (message boxes, the folder chooser, windows) and for the
-// clipboard, the trash and the desktop's "open".
+// The Linux desktop platform: POSIX for processes and files; everything a person sees
+// (message boxes, the folder chooser, windows), the clipboard, the trash and the
+// desktop's "open" go through the GUI toolkit (Qt 6 Widgets).
 //
-// The GUI toolkit starts only when an operation needs it, so a conversion without a
-// completion action that shows something never touches a display. Without a usable
-// display the operations fall back as follows: a message box goes to stderr, the
-// clipboard and the folder chooser fail, and a window exists as data only, with
-// handle 0.
+// The toolkit is a module beside the program (see gui_toolkit.h), loaded and started
+// only when an operation needs it, so a conversion without a completion action that
+// shows something neither loads Qt nor touches a display. Without a usable display
+// the operations fall back as follows: a message box goes to stderr, the clipboard
+// and the folder chooser fail, and a window exists as data only, with handle 0.
+// Without the module, a message box goes to stderr and every other operation that
+// needs it fails.
 
 #include <map>
 #include <memory>
@@ -17,9 +19,9 @@
 
 #include "platform/platform.h"
 
-class QFileDialog;
-
 namespace orvane {
+
+class GuiToolkit;
 
 class LinuxPlatform : public Platform {
 public:
@@ -28,8 +30,8 @@ public:
     LinuxPlatform(const LinuxPlatform&) = delete;
     LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
-    // Starts the GUI toolkit when it is not running yet and a display can be reached.
-    // True when a QApplication is running afterwards.
+    // Loads and starts the GUI toolkit when it is not running yet and a display can
+    // be reached. True when it runs afterwards.
     bool startGui();
 
     // Makes the text this process put on the clipboard outlive the process (X11
@@ -70,7 +72,10 @@ public:
     [[noreturn]] void endProcess(int status) override;
 
 private:
-    enum class Gui { Untried, Running, Unavailable };
+    // The toolkit module, loaded on the first call; nullptr when it cannot be loaded.
+    GuiToolkit* toolkit();
+    // The toolkit when it could be loaded and started, else nullptr.
+    GuiToolkit* runningToolkit();
 
     // A folder the chooser handed out; the item list is the record's address.
     struct ChosenFolder {
@@ -78,9 +83,8 @@ private:
     };
 
     std::vector<std::string> arguments_;  // argv[1..]
-    Gui gui_ = Gui::Untried;
-    std::optional<std::string> clipboardText_;  // the text this process last put on the clipboard
-    QFileDialog* openDialog_ = nullptr;         // the folder chooser while it runs
+    bool toolkitTried_ = false;
+    std::unique_ptr<GuiToolkit> toolkit_;
     std::map<ItemList, std::unique_ptr<ChosenFolder>> chosenFolders_;
 };
 

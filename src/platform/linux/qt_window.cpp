@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -55,14 +56,14 @@ void substituteMissingFaces(const QString& face) {
     QFont::insertSubstitutions(face, kPGothicStandIns);
 }
 
-QFont toQFont(const FontSpec& spec) {
-    const QString face = toQt(spec.face);
+QFont toQFont(const FontSpec& wanted) {
+    const QString face = toQt(wanted.face);
     substituteMissingFaces(face);
     QFont font(face);
-    font.setPointSizeF(spec.points);
-    font.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    font.setPointSizeF(wanted.points);
+    font.setWeight(wanted.weight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setItalic(wanted.italic);
+    font.setUnderline(wanted.underline);
     return font;
 }
 
@@ -82,7 +83,7 @@ const QIcon& programIcon() {
 // put on the window before it is mapped. Qt merges its own states into them on show.
 void keepOutOfTaskbar(QWidget& window) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) return;  // another windowing system: Qt::Tool alone must do
+    if (x11 == nullptr) return;
     xcb_connection_t* connection = x11->connection();
     const auto intern = [connection](const char* name) {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
@@ -135,6 +136,38 @@ protected:
 private:
     QtWindow* owner_;
     std::string_view name_;
+};
+
+// Option buttons and check boxes answer to a click anywhere in their rectangle, as
+// the Windows controls do, not only on the box and the caption.
+template <class Button>
+class WholeAreaButton : public Button {
+public:
+    using Button::Button;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
+// Tab into the option group lands on the selected option button, as in Windows; the
+// arrow keys then move within the group.
+class TabToSelectedOption : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn) return false;
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* option = qobject_cast<QRadioButton*>(watched);
+        if (!option || option->isChecked() || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason))
+            return false;
+        if (QButtonGroup* group = option->group()) {
+            if (QAbstractButton* selected = group->checkedButton(); selected && selected->isEnabled())
+                selected->setFocus(reason);
+        }
+        return false;
+    }
 };
 
 MouseButton toMouseButton(Qt::MouseButton button) {
@@ -327,11 +360,13 @@ private:
         // Fixed frame with the close box only; the size is fixed below.
         Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                 Qt::MSWindowsFixedSizeDialogHint;
-        // A tool window stays out of the taskbar; it still has no owner and is modeless.
+        // A tool window without parent stays out of the taskbar, has no owner and is
+        // not modal; on X11 it also carries the skip-taskbar state (below).
         flags |= layout_.showInTaskbar ? Qt::Window : Qt::Tool;
         auto* form = new FormWidget(this, flags);
         widget_ = form;
-        form->setAttribute(Qt::WA_QuitOnClose, true);  // every window of the program keeps it alive
+        // Every window of the program keeps it alive; Qt leaves tool windows out of that.
+        form->setAttribute(Qt::WA_QuitOnClose, true);
         form->setObjectName(toQt(layout_.name));
         form->setWindowTitle(toQt(caption_));
         form->setWindowIcon(programIcon());
@@ -346,11 +381,12 @@ private:
 
         // Frames first, so that the controls inside them find their parent.
         auto* options = new QButtonGroup(form);
+        auto* tabToSelected = new TabToSelectedOption(form);
         for (const ControlLayout& layout : layout_.controls) {
-            if (layout.kind == ControlKind::Frame) createControl(layout, form, options);
+            if (layout.kind == ControlKind::Frame) createControl(layout, form, options, tabToSelected);
         }
         for (const ControlLayout& layout : layout_.controls) {
-            if (layout.kind != ControlKind::Frame) createControl(layout, form, options);
+            if (layout.kind != ControlKind::Frame) createControl(layout, form, options, tabToSelected);
         }
         setTabOrder();
         if (!layout_.showInTaskbar) keepOutOfTaskbar(*form);
@@ -363,7 +399,7 @@ private:
         if (QWidget* focus = widgetOf(layout_.initialFocus)) focus->setFocus(Qt::OtherFocusReason);
     }
 
-    void createControl(const ControlLayout& layout, QWidget* form, QButtonGroup* options) {
+    void createControl(const ControlLayout& layout, QWidget* form, QButtonGroup* options, QObject* tabToSelected) {
         Control& c = control(layout.name);
         QWidget* parent = layout.container.empty() ? form : widgetOf(layout.container);
         if (parent == nullptr) parent = form;
@@ -388,20 +424,22 @@ private:
             widget = new QGroupBox(captionToQt(c.text), parent);
             break;
         case ControlKind::OptionButton: {
-            auto* option = new QRadioButton(captionToQt(c.text), parent);
+            auto* option = new WholeAreaButton<QRadioButton>(captionToQt(c.text), parent);
             options->addButton(option);
+            option->installEventFilter(tabToSelected);
             widget = option;
             break;
         }
         case ControlKind::CheckBox:
-            widget = new QCheckBox(captionToQt(c.text), parent);
+            widget = new WholeAreaButton<QCheckBox>(captionToQt(c.text), parent);
             break;
         case ControlKind::TextBox:
             widget = new QLineEdit(toQt(c.text), parent);
             break;
         case ControlKind::PushButton: {
             auto* button = new QPushButton(captionToQt(c.text), parent);
-            button->setAutoDefault(false);  // Enter acts only where the layout names a default button
+            // Enter on a focused button presses it, as Space does (Windows does the same).
+            button->setAutoDefault(true);
             widget = button;
             break;
         }
@@ -466,8 +504,8 @@ private:
 };
 
 void FormWidget::mouseMoveEvent(QMouseEvent* event) {
-    // Moves over a control that does not track the pointer arrive here: name the
-    // control actually under the pointer, so that only the bare background is "".
+    // Named by what is under the pointer, so that a move that reaches the window from
+    // one of its controls is never taken for the bare background.
     if (owner_) owner_->report(WindowEventKind::MouseMove, owner_->controlOf(childAt(event->position().toPoint())));
     QWidget::mouseMoveEvent(event);
 }

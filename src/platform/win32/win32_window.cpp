@@ -20,7 +20,6 @@ namespace orvane::win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"OrvaneWindow";
-constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog keys send
 constexpr double kDefaultPoints = 9.0;
 
 int openWindows = 0;
@@ -259,6 +258,8 @@ private:
     void updateOptionTabStops(std::string_view container);
     std::string_view controlAt(POINT point) const;
     void emit(WindowEventKind kind, std::string_view control, MouseButton button = MouseButton::Left);
+    void moveFocus(HWND target);
+    void focusMoved(HWND focus);
     void onCommand(int id, int code);
     HBRUSH colourStatic(HDC dc, HWND control);
 
@@ -334,7 +335,8 @@ Status Win32Window::create() {
     if (!registerClass()) return Failure{"win32: RegisterClassExW failed"};
     dpi_ = systemDpi();
 
-    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    // No WS_CLIPCHILDREN: a frame does not paint its inside, the window beneath it does.
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
     DWORD exStyle = WS_EX_CONTROLPARENT;
     if (layout_.border == Border::FixedDialog) {
         style |= DS_MODALFRAME;
@@ -387,12 +389,12 @@ Status Win32Window::create() {
     order.insert(order.end(), focusable.begin(), focusable.end());
 
     controls_.reserve(order.size());
-    int id = kFirstControlId;
     for (const ControlLayout* control : order) {
-        Status created = createControl(*control, id++);
-        if (!created) {
+        auto row = static_cast<int>(control - layout_.controls.data());
+        Status made = createControl(*control, kFirstControlId + row);
+        if (!made) {
             destroy();
-            return created;
+            return made;
         }
     }
     for (const Control& control : controls_)
@@ -611,6 +613,31 @@ std::string_view Win32Window::controlAt(POINT point) const {
     return frame;
 }
 
+void Win32Window::moveFocus(HWND target) {
+    if (!target || !IsChild(window_, target)) return;
+    SetFocus(target);
+    // As in a dialog, a text box reached by the keyboard has its text selected.
+    if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
+}
+
+// As in a dialog: a push button with the focus is the one Enter presses and is drawn
+// as such; with the focus elsewhere the window's default button is.
+void Win32Window::focusMoved(HWND focus) {
+    const Control* focused = nullptr;
+    for (const Control& control : controls_)
+        if (control.window == focus) focused = &control;
+    HWND defaultButton =
+        focused && focused->layout->kind == ControlKind::PushButton ? focus : windowOf(layout_.defaultButton);
+    for (const Control& control : controls_) {
+        if (control.layout->kind != ControlKind::PushButton) continue;
+        LONG_PTR style = GetWindowLongPtrW(control.window, GWL_STYLE);
+        LONG_PTR wanted = control.window == defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if ((style & BS_TYPEMASK) != wanted)
+            SendMessageW(control.window, BM_SETSTYLE, static_cast<WPARAM>((style & ~LONG_PTR{BS_TYPEMASK}) | wanted),
+                         TRUE);
+    }
+}
+
 void Win32Window::emit(WindowEventKind kind, std::string_view control, MouseButton button) {
     // The sink may close or even delete this window: nothing here touches it afterwards.
     events_.onWindowEvent(WindowEvent{kind, control, button});
@@ -650,6 +677,14 @@ LRESULT Win32Window::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND:
             onCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
+        case WM_NEXTDLGCTL: {
+            // What the dialog keys ask for (Tab, Shift+Tab, the arrows): DefDlgProc's
+            // work, which a window of its own class does itself.
+            HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                         : GetNextDlgTabItem(window_, GetFocus(), wParam != 0);
+            moveFocus(target);
+            return 0;
+        }
         case DM_GETDEFID: {
             const Control* button = find(layout_.defaultButton);
             return button ? MAKELRESULT(button->id, DC_HASDEFID) : 0;
@@ -703,6 +738,10 @@ LRESULT Win32Window::handleControl(HWND window, UINT message, WPARAM wParam, LPA
     // The control does its own work first; the event comes after, since the sink may
     // close the window.
     LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    if (message == WM_SETFOCUS) {
+        focusMoved(window);
+        return result;
+    }
     if (message == WM_MOUSEMOVE || isButtonDown(message)) {
         Control* control = findByWindow(window);
         if (control) {

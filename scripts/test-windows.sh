@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the Windows program with MinGW-w64 in build/win64 and runs all its tests
+# (the core's unit tests, the Win32 platform tests, orvane.exe end to end and its
+# windows driven from outside) under Wine and Xvfb, in a Wine prefix made for this
+# run, under both a Japanese (932) and a Western (1252) code page.
+# Exits non-zero on any failure.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ORVANE_WIN64_BUILD:-$root/build/win64}
+
+"$root/scripts/install-deps.sh"
+
+generator=()
+if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
+cmake -S "$root" -B "$build" "${generator[@]}" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" -j2
+
+# One prefix for the whole run: creating it is the slow part of Wine's start.
+work=$(mktemp -d /tmp/orvane-wine.XXXXXX)
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+run_tests() {
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+  # A server that stays up between the test programs saves a start for each of them.
+  wineserver -p
+  ctest --test-dir "$build" --output-on-failure "$@"
+}
+export -f run_tests
+export build
+xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c 'run_tests "$@"' run_tests "$@"

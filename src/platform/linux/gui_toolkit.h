@@ -1,0 +1,68 @@
+#pragma once
+// What the Linux platform asks of the GUI toolkit, with no toolkit type in sight.
+//
+// Qt 6 Widgets and everything it loads (ICU among others) cost the program more at
+// start than it adds to a conversion otherwise, and most runs (a conversion without
+// a completion action that shows something) never need it. So the Qt side lives in a
+// module of its own beside the program, which LinuxPlatform loads on the first
+// operation that needs it, through the one factory function declared at the end.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace orvane {
+
+class GuiToolkit {
+public:
+    virtual ~GuiToolkit() = default;
+
+    // Starts the toolkit when it is not running yet and a display can be reached;
+    // true when it runs afterwards. The operations marked "running" are only called
+    // after this has returned true.
+    virtual bool start() = 0;
+
+    // Running: the desktop opens a link (mailto:, http:, https:) or a local file or
+    // folder by its absolute path; handed over, not waited for.
+    virtual void openLink(const std::string& url) = 0;
+    virtual void openFile(const std::string& absolutePath) = 0;
+
+    // The freedesktop trash; needs no display. True when the file was moved.
+    virtual bool moveToTrash(const std::string& path) = 0;
+
+    // Running. setClipboardText is true when the clipboard really took the text.
+    virtual void clearClipboard() = 0;
+    virtual bool setClipboardText(const std::string& text) = 0;
+    // Makes the text this process put on the clipboard outlive the process.
+    virtual void keepClipboardAfterExit() = 0;
+
+    // Running: OK only, no icon; blocks until closed.
+    virtual void messageBox(const std::string& caption, const std::string& text) = 0;
+
+    // Running: the modal folder chooser. The callback gets the dialog's handle before
+    // the dialog is shown. The chosen folder, or nothing on cancel.
+    virtual std::optional<std::string> chooseFolder(const BrowseInfo& info) = 0;
+    // Makes the open chooser with this handle show the folder; anything else is ignored.
+    virtual void selectFolder(WindowHandle dialog, const std::string& folder) = 0;
+
+    // Without a running toolkit the window exists as data only, with handle 0.
+    virtual Outcome<std::unique_ptr<NativeWindow>> createWindow(const WindowLayout& layout,
+                                                                WindowEventSink& events) = 0;
+    // Delivers window events until no window is open; 0 at once when none is shown.
+    virtual int runEventLoop() = 0;
+};
+
+// Raised whenever GuiToolkit changes, so that a module left over from another build
+// refuses to serve rather than call through a different table.
+inline constexpr int kGuiToolkitInterface = 1;
+
+// The module's one exported function. Returns a new toolkit, owned by the caller, or
+// nullptr when the caller was built for another interface.
+using CreateGuiToolkit = GuiToolkit* (*)(int interfaceVersion);
+inline constexpr char kCreateGuiToolkitName[] = "orvane_create_gui_toolkit";
+
+}  // namespace orvane
+
+extern "C" orvane::GuiToolkit* orvane_create_gui_toolkit(int interfaceVersion);

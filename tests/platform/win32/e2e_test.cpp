@@ -1,0 +1,279 @@
+// orvane.exe end to end under Wine: a PostScript file dropped on it becomes a real PDF
+// through gswin32c.exe (the double, which runs the real Ghostscript), the completion
+// actions really happen (open requests recorded by the handler registered in the
+// prefix, the clipboard read back, the file found in the trash), and every message
+// box is found, read and closed as a user would.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver.h"
+#include "run/modOrvane.h"
+
+namespace {
+
+using namespace driver;
+
+const std::string kCaption = "PDF作成Orvane";
+const std::string kGhostscriptRoute = "gswim32c.exe のパスが通っていないか、ファイルパスが不正です。";
+const std::string kPdfRoute = "PDFファイルが見つかりません。";
+const std::string kClipboardDone = "クリップボードにコマンドを送信しました。";
+const std::string kRecycleFailed = "PSファイルが見つかりません。0";
+
+// The argument as Explorer hands a dropped file over: quoted when it has blanks.
+std::wstring dropped(const std::wstring& path) {
+    return path.find(L' ') == std::wstring::npos ? path : L"\"" + path + L"\"";
+}
+
+std::wstring stem(const std::wstring& fileName) { return fileName.substr(0, fileName.find(L'.')); }
+
+std::wstring folderOf(const std::wstring& path) { return path.substr(0, path.rfind(L'\\') + 1); }
+
+// The command line the program composes: Ghostscript reads the given file and writes
+// <output folder><name>.pdf, with "%" doubled since Ghostscript reads it as a pattern.
+std::string expectedCommand(const std::wstring& outputFolder, const std::wstring& input) {
+    std::wstring output = outputFolder + stem(input.substr(input.rfind(L'\\') + 1)) + L".pdf";
+    std::wstring escaped;
+    for (wchar_t c : output) escaped += c == L'%' ? std::wstring(L"%%") : std::wstring(1, c);
+    return utf8(L"gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile=\"" + escaped +
+                L"\" -c 300000 setvmthreshold save pop -f \"" + input + L"\"");
+}
+
+std::string quotedUtf8(const std::wstring& text) { return inQuotes(utf8(text)); }
+
+bool isPdf(const std::wstring& path) {
+    std::string bytes = readFile(path);
+    return bytes.rfind("%PDF-", 0) == 0 && bytes.find("%%EOF") != std::string::npos;
+}
+
+void expectMessage(const Program& program, const std::string& text) {
+    auto box = waitForMessageBox(program.id());
+    ASSERT_TRUE(box) << "no message box came: expected " << text;
+    EXPECT_EQ(box->caption, kCaption);
+    EXPECT_EQ(box->text, text);
+    EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
+    EXPECT_FALSE(box->hasIcon);
+    pressOk(*box);
+}
+
+void expectNoMoreWindowsAndExit(const Program& program, bool succeeded) {
+    auto code = program.waitForExit();
+    ASSERT_TRUE(code) << "orvane.exe did not end";
+    if (succeeded)
+        EXPECT_EQ(*code, 0u);
+    else
+        EXPECT_NE(*code, 0u);
+}
+
+// --- names: Japanese characters whose Shift JIS bytes hold "\" (ソ and 表 end in 0x5C),
+// blanks, characters outside the system code page, and a percent sign.
+struct NameCase {
+    const char* label;
+    const wchar_t* folder;
+    const wchar_t* file;
+};
+
+class DroppedFile : public testing::TestWithParam<NameCase> {};
+
+TEST_P(DroppedFile, BecomesAPdfBesideIt) {
+    const NameCase& name = GetParam();
+    Sandbox sandbox(std::wstring(L"drop-") + wide(name.label));
+    std::wstring input = sandbox.makePostScript(std::wstring(name.folder) + L"\\" + name.file);
+    std::wstring pdf = folderOf(input) + stem(name.file) + L".pdf";
+
+    Program program = Program::start(sandbox, dropped(input));
+
+    expectNoMoreWindowsAndExit(program, true);
+    EXPECT_TRUE(isPdf(pdf)) << utf8(pdf);
+    EXPECT_EQ(sandbox.ghostscriptCalls(), std::vector<std::string>{expectedCommand(folderOf(input), input)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DroppedFile,
+                         testing::Values(NameCase{"ascii", L"plain", L"report.ps"},
+                                         NameCase{"blanks", L"My Files", L"x y.ps"},
+                                         NameCase{"sjis_backslash", L"ソフト", L"表.ps"},
+                                         NameCase{"outside_cp932", L"Müller", L"Grüße ü.ps"},
+                                         NameCase{"outside_cp1252", L"表計算 ソフト", L"予定 表.ps"},
+                                         NameCase{"two_dots", L"plain", L"a.b.eps"},
+                                         NameCase{"percent", L"100%", L"r.ps"}),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+// --- completion actions
+
+TEST(CompletionActions, AllFourRunInOrder) {
+    Sandbox sandbox(L"all-four");
+    sandbox.writeSettings(L"Default", L"Yes", L"Yes", L"Yes", L"Yes");
+    std::wstring input = sandbox.makePostScript(L"ソフト 表\\a b.ps");
+    std::wstring folder = folderOf(input);
+    std::wstring pdf = folder + L"a b.pdf";
+
+    Program program = Program::start(sandbox, dropped(input));
+
+    // The clipboard message comes after the PDF step and before the recycle and folder steps.
+    auto box = waitForMessageBox(program.id());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, kClipboardDone);
+    EXPECT_EQ(box->caption, kCaption);
+    EXPECT_EQ(clipboardText(), expectedCommand(folder, input));
+    EXPECT_TRUE(eventually([&] { return sandbox.openRequests().size() == 1; }));
+    EXPECT_EQ(sandbox.openRequests(), std::vector<std::string>{quotedUtf8(pdf)});
+    pressOk(*box);
+
+    ASSERT_TRUE(answerRecycleConfirmation(program.id(), true));
+    expectNoMoreWindowsAndExit(program, true);
+
+    EXPECT_TRUE(isPdf(pdf));
+    EXPECT_FALSE(exists(input));
+    EXPECT_TRUE(inTrash(L"a b.ps"));
+    EXPECT_TRUE(eventually([&] { return sandbox.openRequests().size() == 2; }));
+    EXPECT_EQ(sandbox.openRequests(), (std::vector<std::string>{quotedUtf8(pdf), quotedUtf8(folder)}));
+}
+
+TEST(CompletionActions, RefusedRecycleIsReportedAndTheFolderStillOpens) {
+    Sandbox sandbox(L"recycle-refused");
+    sandbox.writeSettings(L"Default", L"No", L"Yes", L"No", L"Yes");
+    std::wstring input = sandbox.makePostScript(L"in\\keep.ps");
+
+    Program program = Program::start(sandbox, dropped(input));
+
+    ASSERT_TRUE(answerRecycleConfirmation(program.id(), false));
+    expectMessage(program, kRecycleFailed);
+    expectNoMoreWindowsAndExit(program, false);
+    EXPECT_TRUE(exists(input));
+    EXPECT_TRUE(eventually([&] { return !sandbox.openRequests().empty(); }));
+    EXPECT_EQ(sandbox.openRequests(), std::vector<std::string>{quotedUtf8(folderOf(input))});
+}
+
+TEST(CompletionActions, FixedOutputFolder) {
+    Sandbox sandbox(L"fixed-folder");
+    // A folder name the system code page can hold, since Setting.ini is kept in it.
+    std::wstring name = fitsAnsi(L"出力 表") ? L"出力 表" : L"Ausgabe für PDF";
+    std::wstring output = sandbox.makeFolder(name);
+    sandbox.writeSettings(output + L"\\", L"No", L"No", L"No", L"No");
+    std::wstring input = sandbox.makePostScript(L"in\\report.ps");
+
+    Program program = Program::start(sandbox, dropped(input));
+
+    expectNoMoreWindowsAndExit(program, true);
+    EXPECT_TRUE(isPdf(output + L"\\report.pdf"));
+    EXPECT_EQ(sandbox.ghostscriptCalls(), std::vector<std::string>{expectedCommand(output + L"\\", input)});
+}
+
+TEST(CompletionActions, SelectModeAsksWithTheInputFolderSelected) {
+    Sandbox sandbox(L"select-ok");
+    sandbox.writeSettings(L"Select", L"No", L"No", L"No", L"No");
+    std::wstring input = sandbox.makePostScript(L"選ぶ\\chosen.ps");
+
+    Program program = Program::start(sandbox, dropped(input));
+
+    HWND dialog = waitForFolderDialog(program.id());
+    ASSERT_TRUE(dialog);
+    // Accepting at once answers the folder the dialog opened on: the input's folder.
+    answerFolderDialog(dialog, true);
+    expectNoMoreWindowsAndExit(program, true);
+    EXPECT_TRUE(isPdf(folderOf(input) + L"chosen.pdf"));
+}
+
+TEST(CompletionActions, SelectModeCancelledEndsWithoutConverting) {
+    Sandbox sandbox(L"select-cancel");
+    sandbox.writeSettings(L"Select", L"Yes", L"Yes", L"Yes", L"Yes");
+    std::wstring input = sandbox.makePostScript(L"in\\never.ps");
+
+    Program program = Program::start(sandbox, dropped(input));
+
+    HWND dialog = waitForFolderDialog(program.id());
+    ASSERT_TRUE(dialog);
+    answerFolderDialog(dialog, false);
+    ASSERT_TRUE(program.waitForExit());
+    EXPECT_TRUE(sandbox.ghostscriptCalls().empty());
+    EXPECT_FALSE(exists(folderOf(input) + L"never.pdf"));
+    EXPECT_TRUE(sandbox.openRequests().empty());
+}
+
+// --- failure routes
+
+TEST(FailureRoutes, GhostscriptMissingShowsRouteOneAndDoesNothingElse) {
+    Sandbox sandbox(L"no-ghostscript");
+    sandbox.writeSettings(L"Default", L"Yes", L"Yes", L"Yes", L"Yes");
+    std::wstring input = sandbox.makePostScript(L"in\\a.ps");
+
+    Program program = Program::start(sandbox, dropped(input), /*ghostscript=*/false);
+
+    expectMessage(program, kGhostscriptRoute);
+    expectNoMoreWindowsAndExit(program, false);
+    EXPECT_TRUE(exists(input));
+    EXPECT_FALSE(exists(folderOf(input) + L"a.pdf"));
+    settle(std::chrono::milliseconds(500));
+    EXPECT_TRUE(sandbox.openRequests().empty());
+}
+
+// Holds the clipboard open, as another program may, for the life of the object.
+class ClipboardHolder {
+public:
+    ClipboardHolder() { held_ = OpenClipboard(nullptr); }
+    ~ClipboardHolder() {
+        if (held_) CloseClipboard();
+    }
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+};
+
+TEST(FailureRoutes, HeldClipboardWithRouteOneEndsTheRun) {
+    Sandbox sandbox(L"clipboard-route1");
+    sandbox.writeSettings(L"Default", L"Yes", L"Yes", L"No", L"Yes");
+    std::wstring input = sandbox.makePostScript(L"in\\a.ps");
+    ClipboardHolder holder;
+    ASSERT_TRUE(holder.held());
+
+    Program program = Program::start(sandbox, dropped(input));
+
+    expectMessage(program, kGhostscriptRoute);
+    expectNoMoreWindowsAndExit(program, false);
+    EXPECT_TRUE(isPdf(folderOf(input) + L"a.pdf"));
+    EXPECT_TRUE(exists(input)) << "the recycle step must not run";
+    settle(std::chrono::milliseconds(500));
+    EXPECT_TRUE(sandbox.openRequests().empty()) << "the folder step must not run";
+}
+
+TEST(FailureRoutes, HeldClipboardWithRouteTwoGoesOn) {
+    Sandbox sandbox(L"clipboard-route2");
+    sandbox.writeSettings(L"Default", L"Yes", L"No", L"Yes", L"No");
+    std::wstring input = sandbox.makePostScript(L"in\\a.ps");
+    ClipboardHolder holder;
+    ASSERT_TRUE(holder.held());
+
+    Program program = Program::start(sandbox, dropped(input));
+
+    // Clearing fails, putting the text fails; the text never reached the clipboard,
+    // so the clipboard message is not shown.
+    expectMessage(program, kPdfRoute);
+    expectMessage(program, kPdfRoute);
+    expectNoMoreWindowsAndExit(program, false);
+    EXPECT_TRUE(eventually([&] { return !sandbox.openRequests().empty(); }));
+    EXPECT_EQ(sandbox.openRequests(), std::vector<std::string>{quotedUtf8(folderOf(input) + L"a.pdf")});
+}
+
+TEST(FailureRoutes, FailingGhostscriptKeepsTheSource) {
+    Sandbox sandbox(L"ghostscript-fails");
+    sandbox.writeSettings(L"Default", L"No", L"Yes", L"Yes", L"Yes");
+    std::wstring input = sandbox.makePostScript(L"in\\broken.ps");
+    writeFile(input, "%!PS\nthis_is_no_operator\n");
+
+    Program program = Program::start(sandbox, dropped(input));
+
+    auto box = waitForMessageBox(program.id());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->caption, kCaption);
+    EXPECT_EQ(box->text.rfind(orvane::message::kConversionFailed, 0), 0u) << box->text;
+    EXPECT_NE(box->text.find('1'), std::string::npos) << "names Ghostscript's exit status: " << box->text;
+    pressOk(*box);
+    expectNoMoreWindowsAndExit(program, false);
+    EXPECT_TRUE(exists(input));
+    EXPECT_TRUE(eventually([&] { return !sandbox.openRequests().empty(); }));
+    // No PDF to open; the folder step still runs.
+    EXPECT_EQ(sandbox.openRequests(), std::vector<std::string>{quotedUtf8(folderOf(input))});
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The Win32 platform's own operations, called in-process under Wine on real files,
+// real processes and the real clipboard. The windows, message boxes, shell requests
+// and the folder dialog are driven from outside by the driver (e2e_test, ui_test).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_text.h"
+
+namespace {
+
+using orvane::ProgramCall;
+using orvane::ProgramExit;
+using orvane::win32::argumentTextOf;
+using orvane::win32::toUtf8;
+using orvane::win32::toWideLossy;
+using orvane::win32::Win32Platform;
+
+std::string ansiBytes(const std::string& text) {
+    std::wstring wide = toWideLossy(text);
+    int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+bool fitsAnsi(const std::string& text) {
+    std::wstring wide = toWideLossy(text);
+    BOOL lossy = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                        &lossy);
+    return !lossy;
+}
+
+std::string readBytes(const std::filesystem::path& file) {
+    std::string bytes;
+    if (FILE* f = _wfopen(file.c_str(), L"rb")) {
+        char buffer[4096];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
+        fclose(f);
+    }
+    return bytes;
+}
+
+// A fresh folder under the process's temporary folder; its name holds characters of
+// both code pages under test, so only a wide file name reaches it.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::wstring& name) {
+        wchar_t temp[MAX_PATH + 1];
+        GetTempPathW(MAX_PATH + 1, temp);
+        path_ = std::filesystem::path(temp) / (L"orvane-platform " + name + L" 表ü");
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::filesystem::path operator/(const std::wstring& name) const { return path_ / name; }
+    std::string utf8(const std::wstring& name) const { return toUtf8((path_ / name).wstring()); }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct ArgumentCase {
+    const wchar_t* commandLine;
+    const wchar_t* argument;
+};
+
+class ArgumentText : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ArgumentText, IsWhatFollowsTheProgramsNameAndItsBlanks) {
+    EXPECT_EQ(argumentTextOf(GetParam().commandLine), GetParam().argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ArgumentText,
+    testing::Values(ArgumentCase{L"\"C:\\Program Files\\Orvane\\orvane.exe\" C:\\Work\\a.ps", L"C:\\Work\\a.ps"},
+                    ArgumentCase{L"orvane.exe \"C:\\My Files\\x y.ps\"", L"\"C:\\My Files\\x y.ps\""},
+                    ArgumentCase{L"orvane.exe \t  C:\\a.ps C:\\b.ps", L"C:\\a.ps C:\\b.ps"},
+                    ArgumentCase{L"\"C:\\orvane.exe\"C:\\a.ps", L"C:\\a.ps"},
+                    ArgumentCase{L"\"C:\\orvane.exe\"", L""}, ArgumentCase{L"orvane.exe", L""},
+                    ArgumentCase{L"orvane.exe   ", L""}, ArgumentCase{L"", L""}));
+
+TEST(Profile, ValuesCrossInTheAnsiCodePageAndComeBackWhole) {
+    ScratchFolder folder(L"profile");
+    Win32Platform platform;
+    std::string file = folder.utf8(L"Setting.ini");
+    const std::string japanese = "C:\\ソフト\\表";
+    const std::string longValue(3000, 'x');  // far beyond the 254 bytes of the old buffer
+
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", japanese));
+    ASSERT_TRUE(platform.writeProfileString(file, "Command", "Long", longValue));
+
+    std::string bytes = readBytes(folder / L"Setting.ini");
+    EXPECT_NE(bytes.find("Path=" + ansiBytes(japanese) + "\r\n"), std::string::npos) << bytes;
+    if (fitsAnsi(japanese))
+        EXPECT_EQ(platform.readProfileString(file, "pdfout", "PATH"), japanese);
+    else
+        EXPECT_EQ(platform.readProfileString(file, "pdfout", "PATH"), "C:\\???\\?") << "what the code page holds";
+    EXPECT_EQ(platform.readProfileString(file, "Command", "Long"), longValue);
+    EXPECT_EQ(platform.readProfileString(file, "Command", "Missing"), "");
+    EXPECT_EQ(platform.readProfileString(folder.utf8(L"none.ini"), "Command", "Copy"), "");
+}
+
+TEST(Profile, AWriteThatCannotBeStoredIsAFailure) {
+    ScratchFolder folder(L"profile-fail");
+    Win32Platform platform;
+    EXPECT_FALSE(platform.writeProfileString(folder.utf8(L"missing folder\\Setting.ini"), "PDFOUT", "Path", "Default"));
+}
+
+TEST(Program, ExitStatusComesBackThroughTheProcessHandle) {
+    Win32Platform platform;
+    for (int status : {0, 1, 3}) {
+        auto exit = platform.runProgram(ProgramCall{{}, "cmd.exe /c exit " + std::to_string(status)});
+        ASSERT_TRUE(exit) << exit.failure().reason;
+        EXPECT_EQ(exit->kind, ProgramExit::Kind::Exited);
+        EXPECT_EQ(exit->exitCode, status);
+    }
+}
+
+TEST(Program, AProgramNotOnTheSearchPathIsAFailure) {
+    Win32Platform platform;
+    auto exit = platform.runProgram(ProgramCall{{}, "gswin32c-missing.exe -dBATCH"});
+    ASSERT_FALSE(exit);
+    EXPECT_NE(exit.failure().reason.find("win32"), std::string::npos) << "names the backend";
+}
+
+TEST(Process, ExecutableAndAbsolutePaths) {
+    Win32Platform platform;
+    EXPECT_TRUE(platform.executablePath().ends_with("\\win32_platform_tests.exe")) << platform.executablePath();
+    wchar_t current[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, current);
+    std::string folder = toUtf8(current);
+    if (folder.back() != '\\') folder += '\\';
+    EXPECT_EQ(platform.absolutePath("表 ü.ps"), folder + "表 ü.ps");
+    EXPECT_EQ(platform.absolutePath("C:\\Work\\a.ps"), "C:\\Work\\a.ps");
+}
+
+TEST(Text, InvalidUtf8IsAFailureNamingTheBackend) {
+    Win32Platform platform;
+    auto status = platform.writeProfileString("C:\\x.ini", "A", "B", std::string("\xff\xfe", 2));
+    ASSERT_FALSE(status);
+    EXPECT_NE(status.failure().reason.find("win32"), std::string::npos);
+}
+
+std::optional<std::wstring> clipboardText() {
+    if (!OpenClipboard(nullptr)) return std::nullopt;
+    std::optional<std::wstring> text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+TEST(Clipboard, HoldsUnicodeTextAndClears) {
+    Win32Platform platform;
+    const std::string command = "gswin32c.exe -sOutputFile=\"C:\\表 ü\\a.pdf\"";
+    ASSERT_TRUE(platform.clearClipboard());
+    ASSERT_TRUE(platform.setClipboardText(command));
+    EXPECT_EQ(clipboardText(), toWideLossy(command));
+    ASSERT_TRUE(platform.clearClipboard());
+    EXPECT_EQ(clipboardText(), std::nullopt);
+}
+
+TEST(RecycleBin, AMissingFileIsAResultNotAFailure) {
+    ScratchFolder folder(L"recycle");
+    Win32Platform platform;
+    auto result = platform.moveToRecycleBin(0, folder.utf8(L"missing.ps"));
+    ASSERT_TRUE(result);
+    EXPECT_NE(*result, 0);
+}
+
+}  // namespace
