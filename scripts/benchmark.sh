@@ -9,10 +9,10 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 runs=${RUNS:-10}
 
-if [ ! -x "$build/bin/orvane" ]; then
+# Configure once; the build is incremental, so an up-to-date tree costs nothing.
+[ -f "$build/CMakeCache.txt" ] ||
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" -j"$(nproc)" >/dev/null
-fi
+cmake --build "$build" -j"$(nproc)" >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

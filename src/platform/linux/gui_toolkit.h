@@ -2,10 +2,10 @@
 // What the Linux platform asks of the GUI toolkit, with no toolkit type in sight.
 //
 // Qt 6 Widgets and everything it loads (ICU among others) cost the program more at
-// start than it adds to a conversion otherwise, and most runs (a conversion without
-// a completion action that shows something) never need it. So the Qt side lives in a
-// module of its own beside the program, which LinuxPlatform loads on the first
-// operation that needs it, through the one factory function declared at the end.
+// start than it adds to a conversion otherwise, and a conversion without a completion
+// action never needs it. So the Qt side lives in a module of its own beside the
+// program, which LinuxPlatform loads on the first operation that needs it, through
+// the one factory function declared at the end.
 
 #include <memory>
 #include <optional>

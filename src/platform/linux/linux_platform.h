@@ -4,8 +4,9 @@
 // desktop's "open" go through the GUI toolkit (Qt 6 Widgets).
 //
 // The toolkit is a module beside the program (see gui_toolkit.h), loaded and started
-// only when an operation needs it, so a conversion without a completion action that
-// shows something neither loads Qt nor touches a display. Without a usable display
+// only when an operation needs it: a conversion without a completion action neither
+// loads Qt nor touches a display, and the recycle step loads Qt for the trash but
+// needs no display. Without a usable display
 // the operations fall back as follows: a message box goes to stderr, the clipboard
 // and the folder chooser fail, and a window exists as data only, with handle 0.
 // Without the module, a message box goes to stderr and every other operation that
