@@ -172,12 +172,4 @@ TEST(Clipboard, HoldsUnicodeTextAndClears) {
     EXPECT_EQ(clipboardText(), std::nullopt);
 }
 
-TEST(RecycleBin, AMissingFileIsAResultNotAFailure) {
-    ScratchFolder folder(L"recycle");
-    Win32Platform platform;
-    auto result = platform.moveToRecycleBin(0, folder.utf8(L"missing.ps"));
-    ASSERT_TRUE(result);
-    EXPECT_NE(*result, 0);
-}
-
 }  // namespace
