@@ -39,20 +39,42 @@ bool isWindowsPath(const std::wstring& text) {
            text.rfind(L"\\\\", 0) == 0;
 }
 
-// The Unix path of a Windows path; the text unchanged when Wine cannot map it (a
-// folder that does not exist, say), so that Ghostscript fails on it as it would on Windows.
+// A path Wine cannot map (its folder does not exist) goes to Ghostscript as a Unix
+// path that does not exist either, so that Ghostscript fails on it as on Windows.
+std::string unmappable(const std::wstring& path) {
+    return "/nonexistent-windows-folder/" + utf8(path.substr(path.find_last_of(L"\\/") + 1));
+}
+
 std::string toUnix(UnixFileName convert, const std::wstring& path) {
     if (!isWindowsPath(path)) return utf8(path);
     char* unix = convert(path.c_str());
-    if (!unix) return utf8(path);
+    if (!unix) return unmappable(path);
     std::string result = unix;
     HeapFree(GetProcessHeap(), 0, unix);
     return result;
 }
 
+std::wstring replaceAll(std::wstring text, const std::wstring& from, const std::wstring& to) {
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The output file's value is a Ghostscript pattern, where "%%" stands for "%": the
+// folder is mapped as the real folder it names, and its percent signs doubled again.
+std::string outputToUnix(UnixFileName convert, const std::wstring& value) {
+    size_t cut = value.find_last_of(L"\\/");
+    if (!isWindowsPath(value) || cut == std::wstring::npos) return utf8(value);
+    std::wstring folder = replaceAll(value.substr(0, cut), L"%%", L"%");
+    std::string unixFolder = toUnix(convert, folder);
+    std::string escaped;
+    for (char c : unixFolder) escaped += c == '%' ? std::string("%%") : std::string(1, c);
+    return escaped + "/" + utf8(value.substr(cut + 1));
+}
+
 std::string translate(UnixFileName convert, const std::wstring& argument) {
     const std::wstring output = L"-sOutputFile=";
-    if (argument.rfind(output, 0) == 0) return utf8(output) + toUnix(convert, argument.substr(output.size()));
+    if (argument.rfind(output, 0) == 0) return utf8(output) + outputToUnix(convert, argument.substr(output.size()));
     return toUnix(convert, argument);
 }
 
