@@ -264,11 +264,21 @@ void Win32Platform::freeItemList(ItemList items) { CoTaskMemFree(reinterpret_cas
 
 std::intptr_t Win32Platform::sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
                                          const std::string& text) {
+    std::wstring wide = toWideLossy(text);
+    if (message != kBffmSetSelection)
+        return SendMessageW(toHwnd(window), message, static_cast<WPARAM>(wParam),
+                            reinterpret_cast<LPARAM>(wide.c_str()));
     // The core speaks the ANSI message number; the text goes over as UTF-16, so the
     // wide message is the one to send.
-    if (message == kBffmSetSelection) message = BFFM_SETSELECTIONW;
-    std::wstring wide = toWideLossy(text);
-    return SendMessageW(toHwnd(window), message, static_cast<WPARAM>(wParam), reinterpret_cast<LPARAM>(wide.c_str()));
+    browseSelection_ = std::move(wide);
+    LRESULT result = SendMessageW(toHwnd(window), BFFM_SETSELECTIONW, static_cast<WPARAM>(wParam),
+                                  reinterpret_cast<LPARAM>(browseSelection_.c_str()));
+    // Wine's dialog may not list a folder made just before it opened when it reports
+    // itself initialised, and then selects nothing. The same request once more, taken
+    // up when the dialog runs its own loop, finds it; selecting twice does no harm.
+    PostMessageW(toHwnd(window), BFFM_SETSELECTIONW, static_cast<WPARAM>(wParam),
+                 reinterpret_cast<LPARAM>(browseSelection_.c_str()));
+    return result;
 }
 
 Outcome<std::unique_ptr<NativeWindow>> Win32Platform::createWindow(const WindowLayout& layout,

@@ -50,6 +50,7 @@ public:
 
 private:
     bool comReady_ = false;
+    std::wstring browseSelection_;  // the folder dialog's start folder, alive while the dialog may read it
     void ensureCom();
 };
 

@@ -1,5 +1,6 @@
 #include "driver.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -198,9 +199,10 @@ void registerOpenRecorder() {
 
 Sandbox::Sandbox(const std::wstring& name) {
     folder_ = unixEnvironmentFolder(L"ORVANE_TEST_SCRATCH") + L"\\" + name;
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(folder_), ignored);
-    std::filesystem::create_directories(std::filesystem::path(folder_));
+    std::error_code failed;
+    std::filesystem::remove_all(std::filesystem::path(folder_), failed);
+    if (failed || !std::filesystem::create_directories(std::filesystem::path(folder_), failed))
+        throw std::runtime_error("cannot make a fresh " + utf8(folder_) + ": " + failed.message());
     if (!CopyFileW(orvaneExe().c_str(), exe().c_str(), FALSE))
         throw std::runtime_error("cannot copy orvane.exe into " + utf8(folder_));
 }
@@ -397,6 +399,41 @@ void answerFolderDialog(HWND dialog, bool ok) {
     settle();
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, answer)));
     eventually([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
+}
+
+std::wstring selectedFolderName(HWND dialog) {
+    HWND tree = nullptr;
+    for (HWND child : children(dialog))
+        if (className(child) == L"SysTreeView32") tree = child;
+    if (!tree) return {};
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!item) return {};
+    // The item's text lives in the dialog's process: the request and its buffer go there.
+    DWORD processId = 0;
+    GetWindowThreadProcessId(tree, &processId);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (!process) return {};
+    constexpr int kChars = 520;
+    SIZE_T size = sizeof(TVITEMW) + kChars * sizeof(wchar_t);
+    auto* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    std::wstring name;
+    if (remote) {
+        TVITEMW request{};
+        request.mask = TVIF_TEXT;
+        request.hItem = item;
+        request.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(TVITEMW));
+        request.cchTextMax = kChars;
+        wchar_t text[kChars] = {};
+        if (WriteProcessMemory(process, remote, &request, sizeof request, nullptr) &&
+            SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote)) &&
+            ReadProcessMemory(process, remote + sizeof(TVITEMW), text, sizeof text, nullptr)) {
+            text[kChars - 1] = L'\0';
+            name = text;
+        }
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return name;
 }
 
 // --- input

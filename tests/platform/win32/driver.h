@@ -110,6 +110,8 @@ bool answerRecycleConfirmation(DWORD processId, bool yes, std::chrono::milliseco
 // The shell's folder dialog of the process.
 HWND waitForFolderDialog(DWORD processId, std::chrono::milliseconds limit = std::chrono::seconds(30));
 void answerFolderDialog(HWND dialog, bool ok);
+// The name the folder dialog shows for its selected folder ("" when none).
+std::wstring selectedFolderName(HWND dialog);
 
 // --- the user's hands: real input through the system's input queue
 void moveMouseTo(POINT screen);

@@ -168,7 +168,9 @@ TEST(CompletionActions, SelectModeAsksWithTheInputFolderSelected) {
 
     HWND dialog = waitForFolderDialog(program.id());
     ASSERT_TRUE(dialog);
-    // Accepting at once answers the folder the dialog opened on: the input's folder.
+    EXPECT_TRUE(eventually([&] { return selectedFolderName(dialog) == L"選ぶ"; }))
+        << "opens on the input's folder, not on " << utf8(selectedFolderName(dialog));
+    // Accepting at once answers the folder the dialog opened on.
     answerFolderDialog(dialog, true);
     expectNoMoreWindowsAndExit(program, true);
     EXPECT_TRUE(isPdf(folderOf(input) + L"chosen.pdf"));

@@ -276,6 +276,9 @@ TEST(SettingsWindow, FolderChooserOpensOnTheTextAndAnswersIntoIt) {
         },
         reinterpret_cast<LPARAM>(&titled));
     EXPECT_TRUE(titled) << "the dialog shows the title";
+    std::wstring startName = start.substr(start.rfind(L'\\') + 1);
+    EXPECT_TRUE(eventually([&] { return selectedFolderName(dialog) == startName; }))
+        << "opens on the text box's folder, not on " << utf8(selectedFolderName(dialog));
     answerFolderDialog(dialog, true);  // accepting at once answers the start folder
     EXPECT_TRUE(eventually([&] { return windowText(session["txtOutPath"]) == start; }))
         << utf8(windowText(session["txtOutPath"]));
