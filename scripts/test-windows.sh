@@ -17,6 +17,9 @@ cmake -S "$root" -B "$build" "${generator[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j2
 
+# Each run starts from empty sandboxes (the test programs make them under these).
+rm -rf "$build"/tests/platform/win32/scratch-*
+
 # One prefix for the whole run: creating it is the slow part of Wine's start.
 work=$(mktemp -d /tmp/orvane-wine.XXXXXX)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
@@ -26,13 +29,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-run_tests() {
+# Inside the display: create the prefix, keep its server up between the test programs
+# (saves a start for each of them), run the tests.
+xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
   wineboot -i >/dev/null 2>&1
   wineserver -w
-  # A server that stays up between the test programs saves a start for each of them.
   wineserver -p
-  ctest --test-dir "$build" --output-on-failure "$@"
-}
-export -f run_tests
-export build
-xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c 'run_tests "$@"' run_tests "$@"
+  ctest --test-dir "$0" --output-on-failure "$@"' "$build" "$@"

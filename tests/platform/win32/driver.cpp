@@ -195,6 +195,11 @@ void registerOpenRecorder() {
     }
 }
 
+void makeScratchFolders() {
+    for (const wchar_t* name : {L"ORVANE_TEST_SCRATCH", L"XDG_DATA_HOME"})
+        std::filesystem::create_directories(std::filesystem::path(unixEnvironmentFolder(name)));
+}
+
 // --- Sandbox
 
 Sandbox::Sandbox(const std::wstring& name) {

@@ -43,6 +43,8 @@ std::wstring orvaneExe();
 // Registers open_recorder.exe as the program that opens PDF files, folders, "mailto:"
 // and web addresses in this Wine prefix.
 void registerOpenRecorder();
+// The scratch folder and the trash's home, when a clean run removed them.
+void makeScratchFolders();
 
 // A fresh folder under the scratch folder, with a copy of orvane.exe in it.
 class Sandbox {

@@ -11,6 +11,7 @@ public:
     void SetUp() override {
         driver::registerOpenRecorder();
         driver::emptyTrash();
+        driver::makeScratchFolders();
     }
 };
 

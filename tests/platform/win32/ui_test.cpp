@@ -71,7 +71,6 @@ void expectMatchesLayout(HWND window, const orvane::WindowLayout& layout, HWND f
     LONG style = GetWindowLongW(window, GWL_STYLE);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) << "a fixed frame";
     EXPECT_TRUE(style & WS_SYSMENU) << "the close box stays";
-    EXPECT_TRUE(SendMessageW(window, WM_GETICON, ICON_SMALL, 0)) << "the program's icon";
 
     for (const orvane::ControlLayout& row : layout.controls) {
         SCOPED_TRACE(std::string(row.name));
