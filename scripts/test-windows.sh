@@ -29,10 +29,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Inside the display: create the prefix, keep its server up between the test programs
-# (saves a start for each of them), run the tests.
+# Inside the display: a server that stays up between the test programs (saves a start
+# for each of them), the prefix made under it, then the tests. Wine's own services
+# start with the prefix, on /dev/null: started by the first test instead they would
+# keep that test's output pipe open and CTest waiting for it forever.
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
   wineserver -p
+  wineboot -i >/dev/null 2>&1
   ctest --test-dir "$0" --output-on-failure "$@"' "$build" "$@"

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Screenshots of orvane.exe's two windows as Wine draws them, under a Japanese locale,
+# in Wine's virtual desktop (which draws the window frames; bare Xvfb has no window
+# manager to do it): docs/screenshots/wine-settings.png and wine-version.png.
+# Needs the cross build (scripts/test-windows.sh makes it).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ORVANE_WIN64_BUILD:-$root/build/win64}
+tools=$build/tests/platform/win32/tools
+out=$root/docs/screenshots
+[ -x "$build/bin/orvane.exe" ] && [ -f "$tools/screenshot_helper.exe" ] || {
+  echo "build the Windows program first: scripts/test-windows.sh" >&2
+  exit 1
+}
+mkdir -p "$out"
+
+work=$(mktemp -d /tmp/orvane-shots.XXXXXX)
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/program"
+cp "$build/bin/orvane.exe" "$work/program/"
+
+xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
+  set -euo pipefail
+  out=$1 tools=$2 work=$3
+  wineboot -i >/dev/null 2>&1
+  # Every program of the prefix in one virtual desktop, so the helper sees the windows.
+  wine reg add "HKCU\\Software\\Wine\\Explorer" /v Desktop /d Default /f >/dev/null 2>&1
+  wine reg add "HKCU\\Software\\Wine\\Explorer\\Desktops" /v Default /d 760x420 /f >/dev/null 2>&1
+  wineserver -w  # the desktop is chosen when Wine starts again
+  wine "$work/program/orvane.exe" >/dev/null 2>&1 &
+  shoot() {
+    local rect
+    rect=$(wine "$tools/screenshot_helper.exe" "$1" | tr -d "\r")
+    read -r x y w h <<<"$rect"
+    # The virtual desktop sits at the top-left corner of the screen.
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$2"
+    echo "$out/$2"
+  }
+  shoot settings wine-settings.png
+  import -window root /tmp/w4/full-settings.png
+  shoot about wine-version.png
+  import -window root /tmp/w4/full-about.png
+  wine "$tools/screenshot_helper.exe" settings
+' shots "$out" "$tools" "$work"
