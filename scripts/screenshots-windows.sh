@@ -30,6 +30,9 @@ xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
   set -euo pipefail
   out=$1 tools=$2 work=$3
   wineboot -i >/dev/null 2>&1
+  # Wine draws the caption buttons with its Marlett font (package fonts-wine), which
+  # this Wine does not look up where Debian puts it.
+  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   # Every program of the prefix in one virtual desktop, so the helper sees the windows.
   wine reg add "HKCU\\Software\\Wine\\Explorer" /v Desktop /d Default /f >/dev/null 2>&1
   wine reg add "HKCU\\Software\\Wine\\Explorer\\Desktops" /v Default /d 760x420 /f >/dev/null 2>&1
@@ -44,8 +47,5 @@ xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
     echo "$out/$2"
   }
   shoot settings wine-settings.png
-  import -window root /tmp/w4/full-settings.png
   shoot about wine-version.png
-  import -window root /tmp/w4/full-about.png
-  wine "$tools/screenshot_helper.exe" settings
 ' shots "$out" "$tools" "$work"

@@ -39,6 +39,7 @@ int wmain(int argc, wchar_t** argv) {
         shown = waitFor(L"PDF作成Orvaneのﾊﾞｰｼﾞｮﾝ情報");
         if (!shown) return 1;
     }
+    SetForegroundWindow(shown);
     Sleep(500);  // let it paint
     RECT rect;
     GetWindowRect(shown, &rect);
