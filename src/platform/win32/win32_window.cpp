@@ -105,17 +105,17 @@ struct FontPair {
     HFONT underlined = nullptr;
 };
 
-FontPair makeFonts(const FontSpec* spec, int dpi) {
+FontPair makeFonts(const FontSpec* wanted, int dpi) {
     LOGFONTW font{};
     std::wstring face;
     double points = kDefaultPoints;
-    if (spec) {
-        face = faceFor(toWideLossy(spec->face));
-        points = spec->points;
-        font.lfWeight = spec->weight;
-        font.lfCharSet = static_cast<BYTE>(spec->charset);
-        font.lfItalic = spec->italic;
-        font.lfUnderline = spec->underline;
+    if (wanted) {
+        face = faceFor(toWideLossy(wanted->face));
+        points = wanted->points;
+        font.lfWeight = wanted->weight;
+        font.lfCharSet = static_cast<BYTE>(wanted->charset);
+        font.lfItalic = wanted->italic;
+        font.lfUnderline = wanted->underline;
     } else {
         face = defaultFace();
         font.lfWeight = FW_NORMAL;
@@ -196,7 +196,7 @@ public:
     Win32Window(const WindowLayout& layout, WindowEventSink& events) : layout_(layout), events_(events) {}
     ~Win32Window() override {
         destroy();
-        for (auto& [spec, fonts] : fonts_) {
+        for (auto& [wanted, fonts] : fonts_) {
             DeleteObject(fonts.plain);
             DeleteObject(fonts.underlined);
         }
@@ -251,7 +251,7 @@ private:
     Control* findById(int id);
     Control* findByWindow(HWND window);
     HWND windowOf(std::string_view name) const;
-    const FontPair& fontsFor(const FontSpec* spec);
+    const FontPair& fontsFor(const FontSpec* wanted);
     Status createControl(const ControlLayout& control, int id);
     void fitToText(Control& control);
     void selectOption(Control& option);
@@ -325,10 +325,10 @@ HWND Win32Window::windowOf(std::string_view name) const {
     return control ? control->window : nullptr;
 }
 
-const FontPair& Win32Window::fontsFor(const FontSpec* spec) {
-    auto known = fonts_.find(spec);
+const FontPair& Win32Window::fontsFor(const FontSpec* wanted) {
+    auto known = fonts_.find(wanted);
     if (known != fonts_.end()) return known->second;
-    return fonts_.emplace(spec, makeFonts(spec, dpi_)).first->second;
+    return fonts_.emplace(wanted, makeFonts(wanted, dpi_)).first->second;
 }
 
 Status Win32Window::create() {
