@@ -39,8 +39,11 @@ for _ in $(seq "$runs"); do
   start=$(now_us)
   "$work/orvane/orvane" &
   pid=$!
-  # Poll without sleeping: xdotool's own --sync waits in half-second steps.
+  # Poll in 2 ms steps (xdotool's own --sync waits in half-second steps). Polling
+  # with no pause at all floods Xvfb with connections, and the program's own
+  # connection is then refused.
   until xdotool search --onlyvisible --name '^PDF作成Orvane$' >/dev/null 2>&1; do
+    sleep 0.002
     kill -0 "$pid" 2>/dev/null || { echo "the program ended without showing its window" >&2; exit 1; }
   done
   end=$(now_us)
