@@ -12,45 +12,45 @@ program=${1:-$root/build/linux/bin/orvane}
 runs=10
 [ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 1; }
 
-if [ -z "${ORVANE_BENCH_IN_XVFB:-}" ]; then
-  export ORVANE_BENCH_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$0" "$program"
-fi
-
 work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 mkdir -p "$work/orvane"
 cp "$program" "$work/orvane/orvane"
-# The GUI toolkit module the program loads from its own folder.
-cp "$(dirname "$program")"/*.so "$work/orvane/" 2>/dev/null || true
 cp "$(dirname "$program")/liborvane_qt.so" "$work/orvane/"  # the Qt module the window needs
 
-now_us() { local t; t=$(date +%s%N); echo $((t / 1000)); }
+# One run in a display of its own, so Xvfb's start is not timed. Xvfb now and then
+# refuses a connection made at the same moment as another one (the polling below);
+# a run whose program could not connect is run again rather than counted.
+one_run() {
+  local attempt
+  for attempt in 1 2 3; do
+    one_attempt && return 0
+  done
+  return 1
+}
+
+one_attempt() {
+  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
+    now_us() { local t; t=$(date +%s%N); echo $((t / 1000)); }
+    start=$(now_us)
+    "$0" &
+    pid=$!
+    # Poll in 2 ms steps: xdotool'"'"'s own --sync waits in half-second steps.
+    until xdotool search --onlyvisible --name "^PDF作成Orvane\$" >/dev/null 2>&1; do
+      kill -0 "$pid" 2>/dev/null || { echo "the program ended without showing its window" >&2; exit 1; }
+      sleep 0.002
+    done
+    end=$(now_us)
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo $(( (end - start) / 1000 ))' "$work/orvane/orvane"
+}
 
 times=()
 for _ in $(seq "$runs"); do
-  start=$(now_us)
-  "$work/orvane/orvane" &
-  pid=$!
-  # Poll in 2 ms steps (xdotool's own --sync waits in half-second steps). Polling
-  # with no pause at all floods Xvfb with connections, and the program's own
-  # connection is then refused.
-  until xdotool search --onlyvisible --name '^PDF作成Orvane$' >/dev/null 2>&1; do
-    sleep 0.002
-    kill -0 "$pid" 2>/dev/null || { echo "the program ended without showing its window" >&2; exit 1; }
-  done
-  end=$(now_us)
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-  pid=
-  times+=($(( (end - start) / 1000 )))
+  times+=("$(one_run)")
 done
 
 sorted=($(printf '%s\n' "${times[@]}" | sort -n))
