@@ -140,6 +140,10 @@ Finished runProcess(const Launch& launch) {
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&finished.out, &finished.err};
     const auto deadline = Clock::now() + kPatience;
+    // Xvfb now and then refuses a connection made at the very moment another client
+    // connects; looking for message boxes only once the program has had its time to
+    // connect keeps xdotool out of its way.
+    const auto firstLook = Clock::now() + std::chrono::milliseconds(600);
     int open = 2;
     bool killed = false;
     while (open > 0) {
@@ -147,7 +151,8 @@ Finished runProcess(const Launch& launch) {
             ::kill(pid, SIGKILL);
             killed = true;
         }
-        if (::poll(fds, 2, 100) == 0 && launch.answerMessageBoxes) answerMessageBoxes(launch.environment, answered);
+        if (::poll(fds, 2, 100) == 0 && launch.answerMessageBoxes && Clock::now() > firstLook)
+            answerMessageBoxes(launch.environment, answered);
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char buffer[4096];
