@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 # the Linux build (core unit tests, platform tests under Xvfb, end-to-end runs with the
-# real Ghostscript), a core-only clang build with the fuzz targets, and the Windows
-# build under Wine.
+# real Ghostscript), a core-only clang build with the fuzz targets, the Windows
+# zip and its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,6 +18,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
 
 echo "== Fuzzing (core only, clang)"
 scripts/fuzz.sh
+
+echo "== Windows package"
+zip=$(scripts/package-windows.sh)
+unzip -l "$zip"
 
 echo "== Windows build and tests under Wine"
 scripts/test-windows.sh

@@ -12,7 +12,7 @@ packages=(
   xvfb xauth xdotool imagemagick xclip x11-utils icewm desktop-file-utils
   fonts-ipafont-gothic
   g++-mingw-w64-x86-64 wine wine64 fonts-wine
-  locales zip
+  locales zip unzip
 )
 
 missing=()
