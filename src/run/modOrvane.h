@@ -40,7 +40,6 @@ public:
     const clsNewFileManage& InFile() const { return inFile_; }
     const RunSettings& Settings() const { return settings_; }
     const std::string& GsCommand() const { return gsCommand_; }
-    Forms& Windows() { return forms_; }
 
 private:
     // Exactly one route is armed from the start of Ghostscript on; it decides what
