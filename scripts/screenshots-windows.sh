@@ -2,17 +2,13 @@
 # Screenshots of orvane.exe's two windows as Wine draws them, under a Japanese locale,
 # in Wine's virtual desktop (which draws the window frames; bare Xvfb has no window
 # manager to do it): docs/screenshots/wine-settings.png and wine-version.png.
-# Needs the cross build (scripts/test-windows.sh makes it).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANE_WIN64_BUILD:-$root/build/win64}
 tools=$build/tests/platform/win32/tools
 out=$root/docs/screenshots
-[ -x "$build/bin/orvane.exe" ] && [ -f "$tools/screenshot_helper.exe" ] || {
-  echo "build the Windows program first: scripts/test-windows.sh" >&2
-  exit 1
-}
+"$root/scripts/build-windows.sh" --target orvane screenshot_helper >/dev/null
 mkdir -p "$out"
 
 work=$(mktemp -d /tmp/orvane-shots.XXXXXX)

@@ -9,13 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANE_WIN64_BUILD:-$root/build/win64}
 
-"$root/scripts/install-deps.sh"
-
-generator=()
-if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
-cmake -S "$root" -B "$build" "${generator[@]}" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j2
+"$root/scripts/build-windows.sh"
 
 # Each run starts from empty sandboxes (the test programs make them under these).
 rm -rf "$build"/tests/platform/win32/scratch-*
