@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev
   ghostscript poppler-utils
-  xvfb xauth xdotool imagemagick xclip x11-utils icewm desktop-file-utils
+  xvfb xauth xdotool imagemagick xclip wl-clipboard weston qt6-wayland x11-utils icewm desktop-file-utils lintian qt6-translations-l10n strace
   fonts-ipafont-gothic
   g++-mingw-w64-x86-64 wine wine64 fonts-wine
   locales zip unzip
