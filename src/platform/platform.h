@@ -103,6 +103,10 @@ public:
     virtual std::string executablePath() const = 0;    // full path of the running program
     virtual std::string argumentText() const = 0;      // everything after the program's own name, as one text
     virtual std::string absolutePath(const std::string& path) const = 0;  // relative paths taken from the current folder
+    // Full path of Setting.ini, the one file the conversion reads and the settings
+    // window writes. Beside the executable today; a backend may choose a per-user
+    // place when the program's folder cannot hold it. The file need not exist yet.
+    virtual std::string settingsFilePath() const = 0;
 
     // --- profile (INI) files; a missing file, section or key reads as ""
     virtual std::string readProfileString(const std::string& file, const std::string& section,

@@ -61,11 +61,7 @@ MainResult modOrvane::Main() {
 void modOrvane::loadRunSettings() {
     inFile_.FileName("");  // a fresh record is named "Data"; an empty Name means "no input"
 
-    const std::string executable = platform_.executablePath();
-    const std::size_t lastSeparator = executable.rfind(separator_);
-    const std::string executableFolder =
-        lastSeparator == std::string::npos ? std::string() : executable.substr(0, lastSeparator);
-    iniFile_.FileName(executableFolder + separator_ + kSettingsFileName);
+    iniFile_.FileName(platform_.settingsFilePath());
 
     settings_.OutPath = iniFile_.ReadINI(kSectionPdfOut, kKeyPath);
     if (settings_.OutPath.empty()) settings_.OutPath = kModeDefault;

@@ -28,8 +28,6 @@ inline constexpr const char* kKeyOpen = "Open";
 inline constexpr const char* kKeyPdfOpen = "PDFOpen";
 inline constexpr const char* kKeyPsKill = "PSKill";
 
-inline constexpr const char* kSettingsFileName = "Setting.ini";
-
 // The folder chooser's title, shared by the run and the settings window.
 inline constexpr const char* kChooseOutputFolderTitle = "PDFの出力先を選択します。";
 

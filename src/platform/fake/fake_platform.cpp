@@ -30,6 +30,12 @@ FakePlatform::FakePlatform(PathStyle style) : style_(style) {
 
 FakePlatform::~FakePlatform() = default;
 
+std::string FakePlatform::settingsFilePath() const {
+    if (!settingsFile.empty()) return settingsFile;
+    const char separator = pathStyle() == PathStyle::Windows ? '\\' : '/';
+    return executable.substr(0, executable.rfind(separator) + 1) + "Setting.ini";
+}
+
 bool FakePlatform::record(const std::string& operation, std::vector<std::string> values) {
     calls_.push_back({operation, std::move(values)});
     const int n = ++callCounts_[operation];

@@ -35,6 +35,7 @@ public:
     // --- script
     std::string executable;       // executablePath()
     std::string arguments;        // argumentText()
+    std::string settingsFile;     // settingsFilePath(); empty: Setting.ini beside the executable
     std::string currentFolder;    // what relative paths are taken from
     ProgramExit programExit;      // how runProgram's program ends
     int recycleResult = 0;        // moveToRecycleBin's value
@@ -74,6 +75,7 @@ public:
     PathStyle pathStyle() const override { return style_; }
     std::string executablePath() const override { return executable; }
     std::string argumentText() const override { return arguments; }
+    std::string settingsFilePath() const override;
     std::string absolutePath(const std::string& path) const override;
     std::string readProfileString(const std::string& file, const std::string& section,
                                   const std::string& key) override;

@@ -90,6 +90,11 @@ std::string LinuxPlatform::executablePath() const {
     }
 }
 
+std::string LinuxPlatform::settingsFilePath() const {
+    const std::string program = executablePath();
+    return program.substr(0, program.rfind('/') + 1) + "Setting.ini";
+}
+
 std::string LinuxPlatform::argumentText() const {
     std::string text;
     for (const std::string& argument : arguments_) {

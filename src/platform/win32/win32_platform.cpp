@@ -78,6 +78,11 @@ std::string Win32Platform::executablePath() const {
     }
 }
 
+std::string Win32Platform::settingsFilePath() const {
+    const std::string program = executablePath();
+    return program.substr(0, program.rfind('\\') + 1) + "Setting.ini";
+}
+
 std::string Win32Platform::argumentText() const { return toUtf8(argumentTextOf(GetCommandLineW())); }
 
 std::string Win32Platform::absolutePath(const std::string& path) const {
