@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include "platform/linux/gui_toolkit.h"
 #include "platform/linux/profile_file.h"
@@ -44,9 +43,9 @@ std::unique_ptr<GuiToolkit> loadToolkit(const std::string& programFolder) {
         factory != nullptr ? reinterpret_cast<CreateGuiToolkit>(factory)(kGuiToolkitInterface) : nullptr);
     if (!toolkit) {
         // Without it the run has no windows: say why, once.
+        const std::string why = module == nullptr ? whyNot : besideProgram + ": not a module of this build";
         std::fflush(stdout);
-        std::cerr << "orvane: " << (module == nullptr ? whyNot : besideProgram + ": not a module of this build")
-                  << std::endl;
+        std::fprintf(stderr, "orvane: %s\n", why.c_str());
     }
     return toolkit;
 }
@@ -148,7 +147,6 @@ Outcome<ProgramExit> LinuxPlatform::runProgram(const ProgramCall& call) {
 
     // What this program printed so far comes before what the child prints.
     std::fflush(nullptr);
-    std::cout.flush();
 
     // An argument vector, never a shell: no character of a file name is special.
     // glibc reports a program it cannot find or execute as posix_spawnp's result.
@@ -212,7 +210,7 @@ Status LinuxPlatform::messageBox(const std::string& caption, const std::string& 
     if (!gui) {
         // Without a display the message still reaches the person who started the run.
         std::fflush(stdout);
-        std::cerr << caption << ": " << text << std::endl;
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return succeeded();
     }
     gui->messageBox(caption, text);
@@ -268,8 +266,6 @@ int LinuxPlatform::runEventLoop() {
 
 void LinuxPlatform::endProcess(int status) {
     keepClipboardAfterExit();
-    std::cout.flush();
-    std::cerr.flush();
     std::fflush(nullptr);
     // At once: no teardown of the toolkit, whose windows are closed already.
     ::_exit(status);
