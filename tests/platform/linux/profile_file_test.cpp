@@ -155,6 +155,29 @@ TEST_F(ProfileFile, WriteKeepsPermissionBits) {
     EXPECT_EQ(fs::status(ini_).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST_F(ProfileFile, NewFileTakesTheModeTheUmaskLeaves) {
+    // The umask is read from /proc/self/status, since umask() can only be read by
+    // changing it.
+    const struct {
+        mode_t umask;
+        fs::perms mode;
+    } cases[] = {
+        {022, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read},
+        {027, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
+        {077, fs::perms::owner_read | fs::perms::owner_write},
+    };
+    const mode_t before = ::umask(0);
+    for (const auto& c : cases) {
+        fs::remove(ini_);
+        ::umask(c.umask);
+        const bool written = writeProfileValue(ini_.string(), "PDFOUT", "Path", "Default");
+        ::umask(0);
+        ASSERT_TRUE(written) << std::oct << c.umask;
+        EXPECT_EQ(fs::status(ini_).permissions(), c.mode) << "umask " << std::oct << c.umask;
+    }
+    ::umask(before);
+}
+
 TEST_F(ProfileFile, ValueThatWouldAddLinesIsRefused) {
     const std::string before = "[Command]\nCopy=No\n";
     writeFile(ini_, before);
