@@ -39,7 +39,7 @@
 #include "filename/clsNewFileManage.h"
 #include "folder/modFolder.h"
 #include "platform/linux/linux_platform.h"
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 #include "windows/forms.h"
 #include "windows/frmAbout_layout.h"
 #include "windows/frmOrvane_layout.h"
