@@ -219,6 +219,11 @@ Status LinuxPlatform::messageBox(const std::string& caption, const std::string& 
     return succeeded();
 }
 
+void LinuxPlatform::reportFailure(const std::string& reason) {
+    std::fflush(stdout);
+    std::cerr << "orvane: " << reason << std::endl;
+}
+
 // --- the folder chooser
 
 Outcome<ItemList> LinuxPlatform::browseForFolder(const BrowseInfo& info) {

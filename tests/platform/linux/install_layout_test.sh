@@ -26,7 +26,7 @@ done
 [ "$(identify -format '%wx%h' "$prefix/orvane.png")" = 32x32 ] || fail "the icon is not 32 x 32"
 
 desktop="$prefix/orvane.desktop"
-grep -qx "Exec=\"$prefix/orvane\" %f" "$desktop" || fail "Exec does not start the installed program with the file"
+grep -qx "Exec=\"$prefix/orvane\" %F" "$desktop" || fail "Exec does not start the installed program with all the dropped files"
 grep -qx "Icon=$prefix/orvane.png" "$desktop" || fail "Icon does not name the installed icon"
 grep -qx 'MimeType=application/postscript;' "$desktop" || fail "PostScript files are not offered"
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop"; fi
