@@ -37,6 +37,7 @@ public:
     std::string arguments;        // argumentText()
     std::string settingsFile;     // settingsFilePath(); empty: Setting.ini beside the executable
     std::string currentFolder;    // what relative paths are taken from
+    std::string fixedFolder;      // defaultFixedFolder(); empty: the platform's default, the drive root
     ProgramExit programExit;      // how runProgram's program ends
     int recycleResult = 0;        // moveToRecycleBin's value
 
@@ -76,6 +77,7 @@ public:
     std::string executablePath() const override { return executable; }
     std::string argumentText() const override { return arguments; }
     std::string settingsFilePath() const override;
+    std::string defaultFixedFolder() const override;
     std::string absolutePath(const std::string& path) const override;
     std::string readProfileString(const std::string& file, const std::string& section,
                                   const std::string& key) override;

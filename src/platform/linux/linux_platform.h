@@ -44,6 +44,7 @@ public:
     std::string executablePath() const override;
     std::string argumentText() const override;
     std::string settingsFilePath() const override;
+    std::string defaultFixedFolder() const override;
     std::string absolutePath(const std::string& path) const override;
 
     std::string readProfileString(const std::string& file, const std::string& section,
