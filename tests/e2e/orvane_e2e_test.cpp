@@ -314,6 +314,53 @@ TEST_F(Orvane, TakesARelativeNameFromTheCurrentFolder) {
     EXPECT_NE(pdfText(work() / "relative name.pdf").find("relative page"), std::string::npos);
 }
 
+// Setting.ini beside the program makes a portable folder; without one, the settings
+// are the user's, in $XDG_CONFIG_HOME/orvane/.
+TEST_F(Orvane, ReadsTheUsersSettingsUnlessSettingsLieBesideTheProgram) {
+    fs::create_directories(root_ / "home" / ".config" / "orvane");
+    fs::create_directory(root_ / "user pdf");
+    writeFile(root_ / "home" / ".config" / "orvane" / "Setting.ini", "[PDFOUT]\nPath=" + (root_ / "user pdf").string() + "\n");
+    writePostScript(work() / "report.ps", "user settings");
+
+    Finished run = orvane({(work() / "report.ps").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(root_ / "user pdf" / "report.pdf"));
+    EXPECT_FALSE(fs::exists(work() / "report.pdf"));
+
+    settings("[PDFOUT]\nPath=Default\n");
+    run = orvane({(work() / "report.ps").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(work() / "report.pdf"));
+}
+
+// --- The command line's two questions
+
+TEST_F(Orvane, AnswersVersionAndHelpWithStatusZero) {
+    Finished run = orvane({"--version"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "PDF作成Orvane 1.5.6\n");
+    EXPECT_EQ(run.err, "");
+
+    run = orvane({"--help"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const std::string& part : {std::string("Usage: orvane"), std::string("使い方: orvane"),
+                                    (root_ / "home" / ".config" / "orvane" / "Setting.ini").string()})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << " not in:\n" << run.out;
+}
+
+// A file of that name in the current folder is a file to convert, as before.
+TEST_F(Orvane, ConvertsAFileNamedLikeAnOption) {
+    writePostScript(work() / "--help", "a file called --help");
+    writePostScript(work() / "--help.ps", "a file called --help");
+
+    const Finished run = orvane({"--help"});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("Usage"), std::string::npos) << run.out;
+    ASSERT_TRUE(fs::exists(work() / "--help.pdf"));
+}
+
 struct NameCase {
     const char* label;
     const char* file;  // in the work folder

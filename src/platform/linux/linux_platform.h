@@ -45,6 +45,7 @@ public:
     std::string argumentText() const override;
     std::vector<std::string> argumentList() const override;
     std::string settingsFilePath() const override;
+    std::string defaultFixedFolder() const override;
     std::string absolutePath(const std::string& path) const override;
 
     std::string readProfileString(const std::string& file, const std::string& section,
