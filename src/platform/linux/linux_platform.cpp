@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 
 #include "platform/linux/gui_toolkit.h"
 #include "platform/linux/profile_file.h"
@@ -62,7 +61,8 @@ std::unique_ptr<GuiToolkit> loadToolkit(const std::string& programFolder) {
     if (!toolkit) {
         // Without it the run has no windows: say why, once.
         std::fflush(stdout);
-        std::cerr << "orvane: " << whyNot << std::endl;
+        std::fprintf(stderr, "orvane: %s
+", whyNot.c_str());
     }
     return toolkit;
 }
@@ -200,7 +200,6 @@ Outcome<ProgramExit> LinuxPlatform::runProgram(const ProgramCall& call) {
 
     // What this program printed so far comes before what the child prints.
     std::fflush(nullptr);
-    std::cout.flush();
 
     // An argument vector, never a shell: no character of a file name is special.
     // glibc reports a program it cannot find or execute as posix_spawnp's result.
@@ -264,7 +263,7 @@ Status LinuxPlatform::messageBox(const std::string& caption, const std::string& 
     if (!gui) {
         // Without a display the message still reaches the person who started the run.
         std::fflush(stdout);
-        std::cerr << caption << ": " << text << std::endl;
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return succeeded();
     }
     gui->messageBox(caption, text);
@@ -273,7 +272,7 @@ Status LinuxPlatform::messageBox(const std::string& caption, const std::string& 
 
 void LinuxPlatform::reportFailure(const std::string& reason) {
     std::fflush(stdout);
-    std::cerr << "orvane: " << reason << std::endl;
+    std::fprintf(stderr, "orvane: %s\n", reason.c_str());
 }
 
 // --- the folder chooser
@@ -325,8 +324,6 @@ int LinuxPlatform::runEventLoop() {
 
 void LinuxPlatform::endProcess(int status) {
     keepClipboardAfterExit();
-    std::cout.flush();
-    std::cerr.flush();
     std::fflush(nullptr);
     // At once: no teardown of the toolkit, whose windows are closed already.
     ::_exit(status);
