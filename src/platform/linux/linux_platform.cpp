@@ -50,8 +50,7 @@ std::unique_ptr<GuiToolkit> loadToolkit(const std::string& programFolder) {
     if (!toolkit) {
         // Without it the run has no windows: say why, once.
         std::fflush(stdout);
-        std::fprintf(stderr, "orvane: %s
-", whyNot.c_str());
+        std::fprintf(stderr, "orvane: %s\n", whyNot.c_str());
     }
     return toolkit;
 }
