@@ -131,8 +131,21 @@ TEST_F(ProfileFile, ReadFindsTheValueAsTheWindowsRoutinesDo) {
         {"key before any section", "k=top\n[S]\n", "S", "k", ""},
         {"line without =, comment", "[S]\nk\n;k=c\n", "S", "k", ""},
         {"missing section", "[S]\nk=1\n", "T", "k", ""},
-        {"NUL bytes and invalid UTF-8", "\0\xc3\n[S]\xff\nk=\xfe\0v\n"s, "S", "k", "\xfe\0v"s},
+        {"invalid UTF-8, a value ends at its NUL", "\0\xc3\n[S]\xff\nk=\xfe\0v\n"s, "S", "k", "\xfe"},
         {"empty file", "", "S", "k", ""},
+        {"one pair of double quotes dropped", "[PDFOUT]\nPath=  \"/srv/out dir\"\t\n", "PDFOUT", "Path",
+         "/srv/out dir"},
+        {"one pair of single quotes dropped, blanks inside kept", "[S]\nk=' a '\n", "S", "k", " a "},
+        {"quotes that do not match stay", "[S]\nk=\"a'\n", "S", "k", "\"a'"},
+        {"a quote alone stays", "[S]\nk=\"\n", "S", "k", "\""},
+        {"quotes after the NUL do not count", "[S]\nk=\"a\0\"\n"s, "S", "k", "\"a"},
+        {"ASCII blanks and Ctrl-Z around the value", "[S]\nk=\v\f\x1a" "a\x1a\f\v\n", "S", "k", "a"},
+        {"a no-break space is text", "[S]\nk=\xc2\xa0" "a\n", "S", "k", "\xc2\xa0" "a"},
+        {"lone CRs end lines", "[S]\rj=1\rk=2\r", "S", "k", "2"},
+        {"a CR inside a line ends it", "[S]\nk=a\rb\n", "S", "k", "a"},
+        {"a key without = hides a later one", "[S]\nk\nk=2\n", "S", "k", ""},
+        {"a comment is a key of its own name", "[S]\n;k=1\n", "S", ";k", "1"},
+        {"keys before any section: the section without a name", "k=top\n[S]\n", "", "k", "top"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
