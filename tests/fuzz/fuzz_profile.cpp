@@ -4,10 +4,10 @@
 // section and another key, each ended by a backslash and one more byte ("\\" stands
 // for a backslash inside them), then the file content up to the end.
 //
-// Checked: nothing crashes; a stored value reads back as the Windows routines read it
-// and storing it again changes nothing (for values without surrounding blanks, NUL
-// bytes or a pair of quotes around them, which a read does not give back); no other
-// key of the file changes; a refused write changes nothing.
+// Checked: nothing crashes; storing a value again changes nothing; a stored value reads
+// back as the Windows routines read it (for values without surrounding blanks or a pair
+// of quotes around them, which a read does not give back); no other key of the file
+// changes; a refused write changes nothing.
 
 #include "platform/linux/profile_file.h"
 
@@ -77,11 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(written == content, "a refused write changed the content");
         return 0;
     }
-    // Blanks around a value are not part of it, so only a value without them comes back
-    // exactly, and only then does storing it again find nothing to change.
+    // Storing the same value again finds nothing to change, whatever the value.
+    require(withValue(written, section, key, value) == written, "storing the same value again changed the file");
+    // Blanks around a value are not part of it (nor are a pair of quotes, nor what
+    // follows a NUL), so only a value without them comes back exactly.
     if (readsBackWhole(value)) {
         require(readValue(written, section, key) == value, "the stored value does not read back");
-        require(withValue(written, section, key, value) == written, "storing the same value again changed the file");
     }
 
     // Every other key, in this section and in any other, reads as before.

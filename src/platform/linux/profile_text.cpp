@@ -191,13 +191,14 @@ std::string withValue(std::string_view content, std::string_view section, std::s
     std::string result;
 
     if (found.keyFound) {
-        // A key without "=" gets one; a present value is replaced in place.
-        const Span old = found.hasEquals ? trimmed(content, found.field.begin, found.field.end) : found.field;
         result.reserve(content.size() + value.size() + 1);
-        result.append(content.substr(0, old.begin));
+        // The whole of the old value goes, up to the line break, blanks and all: the new
+        // one is then written once, with nothing of the old one around it, and storing
+        // it again changes nothing.
+        result.append(content.substr(0, found.field.begin));
         if (!found.hasEquals) result.append("=");
         result.append(value);
-        result.append(content.substr(old.end));
+        result.append(content.substr(found.field.end));
         return result;
     }
 

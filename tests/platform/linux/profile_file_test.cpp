@@ -68,8 +68,9 @@ TEST_F(ProfileFile, WriteStoresTheValueAndKeepsEverythingElse) {
     const WriteCase cases[] = {
         {"missing file", std::nullopt, "PDFOUT", "Path", "Default", "[PDFOUT]\nPath=Default\n"},
         {"empty file", "", "PDFOUT", "Path", "Default", "[PDFOUT]\nPath=Default\n"},
-        {"value replaced in place, spelling and blanks kept", "[ pdfout ]\n  PATH = Default  \n[Command]\n",
-         "PDFOUT", "Path", "Select", "[ pdfout ]\n  PATH = Select  \n[Command]\n"},
+        {"value replaced whole, up to the line break; the key's spelling and blanks kept",
+         "[ pdfout ]\n  PATH = Default  \n[Command]\n", "PDFOUT", "Path", "Select",
+         "[ pdfout ]\n  PATH =Select\n[Command]\n"},
         {"new key after the section's last key, before blank lines",
          "[Command]\nCopy=No\n\n; next\n[PDFOUT]\nPath=x\n", "command", "Open", "Yes",
          "[Command]\nCopy=No\nOpen=Yes\n\n; next\n[PDFOUT]\nPath=x\n"},
@@ -151,6 +152,41 @@ TEST_F(ProfileFile, ReadFindsTheValueAsTheWindowsRoutinesDo) {
         SCOPED_TRACE(c.name);
         writeFile(ini_, c.content);
         EXPECT_EQ(readProfileValue(ini_.string(), c.section, c.key), c.value);
+    }
+}
+
+TEST_F(ProfileFile, SavingTwiceGivesTheSameFileWithTheValueOnce) {
+    struct SaveCase {
+        const char* name;
+        std::string before;
+        std::string after;  // after storing " /x y " once, and after storing it again
+        std::string afterDefault;
+    };
+    const SaveCase cases[] = {
+        {"new file", "", "[PDFOUT]\nPath= /x y \n", "[PDFOUT]\nPath=Default\n"},
+        {"value with blanks around it", "[PDFOUT]\nPath=  /old  \n", "[PDFOUT]\nPath= /x y \n",
+         "[PDFOUT]\nPath=Default\n"},
+        {"CRLF, blanks and tabs after =", "[PDFOUT]\r\nPath = \t/old \r\n", "[PDFOUT]\r\nPath = /x y \r\n",
+         "[PDFOUT]\r\nPath =Default\r\n"},
+        {"key without =", "[PDFOUT]\nPath  \n", "[PDFOUT]\nPath= /x y \n", "[PDFOUT]\nPath=Default\n"},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(ini_);
+        if (!c.before.empty()) writeFile(ini_, c.before);
+        ASSERT_TRUE(writeProfileValue(ini_.string(), "PDFOUT", "Path", " /x y "));
+        EXPECT_EQ(readFile(ini_), c.after);
+        ASSERT_TRUE(writeProfileValue(ini_.string(), "PDFOUT", "Path", " /x y "));
+        EXPECT_EQ(readFile(ini_), c.after);
+        EXPECT_EQ(readProfileValue(ini_.string(), "PDFOUT", "Path"), "/x y");
+        if (!c.before.empty()) {
+            writeFile(ini_, c.before);
+        } else {
+            fs::remove(ini_);
+        }
+        ASSERT_TRUE(writeProfileValue(ini_.string(), "PDFOUT", "Path", "Default"));
+        ASSERT_TRUE(writeProfileValue(ini_.string(), "PDFOUT", "Path", "Default"));
+        EXPECT_EQ(readFile(ini_), c.afterDefault);
     }
 }
 

@@ -110,6 +110,20 @@ TEST(Profile, ValuesCrossInTheAnsiCodePageAndComeBackWhole) {
     EXPECT_EQ(platform.readProfileString(folder.utf8(L"none.ini"), "Command", "Copy"), "");
 }
 
+TEST(Profile, SavingTwiceGivesTheSameFileWithTheValueOnce) {
+    ScratchFolder folder(L"profile-twice");
+    Win32Platform platform;
+    const std::string file = folder.utf8(L"Setting.ini");
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", " /x y "));
+    const std::string once = readBytes(folder / L"Setting.ini");
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", " /x y "));
+    EXPECT_EQ(readBytes(folder / L"Setting.ini"), once);
+    EXPECT_EQ(once.find("/x y"), once.rfind("/x y")) << once;
+    EXPECT_EQ(platform.readProfileString(file, "PDFOUT", "Path"), "/x y");
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", "Default"));
+    EXPECT_NE(readBytes(folder / L"Setting.ini").find("Path=Default\r\n"), std::string::npos);
+}
+
 TEST(Profile, AWriteThatCannotBeStoredIsAFailure) {
     ScratchFolder folder(L"profile-fail");
     Win32Platform platform;
