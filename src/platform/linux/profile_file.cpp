@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <new>
 #include <optional>
 
@@ -82,11 +81,12 @@ bool writeAll(int fd, std::string_view data) {
 
 // The process's umask, read without changing it (umask() can only be read by setting it).
 mode_t currentUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("Umask:")) {
-            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    std::string status;
+    FileFacts facts;
+    if (readWhole("/proc/self/status", status, facts) == ReadResult::Read) {
+        const std::size_t line = status.find("\nUmask:");
+        if (line != std::string::npos) {
+            return static_cast<mode_t>(std::strtoul(status.c_str() + line + 7, nullptr, 8) & 0777);
         }
     }
     return 022;
