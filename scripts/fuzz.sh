@@ -48,6 +48,7 @@ seed fuzz_profile/empty 'PDFOUT\\ Path\\ Default\\ \\ \\ '
 # fuzz_file_name: "W" (Windows) or "P" (POSIX), the executable, then operations:
 # "0" FileName, "1" Path, "2" Name, "3" Extension, each followed by its text.
 seed fuzz_file_name/windows 'WC:\\\\Program Files\\\\Orvane\\\\orvane.exe\\ 0"C:\\\\My Files\\\\a.b.ps"\\ 0report.ps\\ 1C:\\\\out\\ 2archive.tar.gz\\ 2.profile\\ 3.pdf\\ 0""\\ 0"\\ '
+seed fuzz_file_name/drop 'WC:\\\\orvane.exe\\ 0"C:\\\\My Files\\\\a b.ps" C:\\\\w\\\\表.ps "D:\\\\x\\\\\\" y" a\\\\\\\\\\"b """c""" \\ '
 seed fuzz_file_name/posix 'P/opt/orvane/orvane\\ 0/home/u/出力/report.ps\\ 0/home/u/\\ 1\\ 2readme\\ 0'"'"'it'"'"'s $x.ps\\ '
 
 # A few tokens of the INI format help the profile fuzzer build lines.
