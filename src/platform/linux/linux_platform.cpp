@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/linux/clipboard_keeper.h"
 #include "platform/linux/gui_toolkit.h"
 #include "platform/linux/posix_process.h"
 #include "platform/linux/profile_file.h"
@@ -15,8 +16,6 @@
 namespace orvane {
 
 namespace {
-
-bool startsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
 // The toolkit module lives beside the program, so the program's folder is complete
 // in itself wherever it is copied. Failing that, it is looked for where the dynamic
@@ -44,6 +43,9 @@ std::unique_ptr<GuiToolkit> loadToolkit(const std::string& programFolder) {
 
 LinuxPlatform::LinuxPlatform(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+    // Programs the toolkit starts (the desktop's opener) pass on what they inherit;
+    // the descriptors a caller handed us above 2 stop here.
+    posix::closeInheritedDescriptorsOnExec();
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
@@ -65,6 +67,12 @@ GuiToolkit* LinuxPlatform::runningToolkit() {
 bool LinuxPlatform::startGui() { return runningToolkit() != nullptr; }
 
 // --- the process itself
+
+void LinuxPlatform::explain(const std::string& line) const {
+    std::fflush(stdout);
+    std::cout.flush();
+    std::cerr << "orvane: " << line << std::endl;
+}
 
 std::string LinuxPlatform::executablePath() const {
     std::string path(256, '\0');
@@ -145,7 +153,7 @@ Status LinuxPlatform::shellOpen(WindowHandle /*owner*/, const std::string& targe
     GuiToolkit* gui = runningToolkit();
     if (!gui) return Failure{"no display to open " + target + " on"};
     // Like the shell's "open": handed over, not waited for, its result not looked at.
-    if (startsWith(target, "mailto:") || startsWith(target, "http://") || startsWith(target, "https://"))
+    if (target.starts_with("mailto:") || target.starts_with("http://") || target.starts_with("https://"))
         gui->openLink(target);
     else
         gui->openFile(absolutePath(target));
@@ -161,23 +169,26 @@ Outcome<int> LinuxPlatform::moveToRecycleBin(WindowHandle /*owner*/, const std::
 
 // --- clipboard
 
-Status LinuxPlatform::clearClipboard() {
-    GuiToolkit* gui = runningToolkit();
-    if (!gui) return Failure{"no display for the clipboard"};
-    gui->clearClipboard();
-    return succeeded();
-}
+// An empty text is what "cleared" means to the keepers, which serve what they were given.
+Status LinuxPlatform::clearClipboard() { return putOnClipboard(""); }
 
-Status LinuxPlatform::setClipboardText(const std::string& text) {
-    GuiToolkit* gui = runningToolkit();
-    if (!gui) return Failure{"no display for the clipboard"};
-    if (!gui->setClipboardText(text)) return Failure{"the clipboard did not take the text"};
-    return succeeded();
-}
+Status LinuxPlatform::setClipboardText(const std::string& text) { return putOnClipboard(text); }
 
-void LinuxPlatform::keepClipboardAfterExit() {
-    // Only a toolkit that was loaded can have put anything on the clipboard.
-    if (toolkit_) toolkit_->keepClipboardAfterExit();
+Status LinuxPlatform::putOnClipboard(const std::string& text) {
+    GuiToolkit* gui = runningToolkit();
+    const std::string platform = gui ? gui->platformName() : "";
+    Status handed = Failure{"the clipboard needs an X11 or Wayland display, and none answers"};
+    if (platform == "xcb")
+        handed = handToClipboardKeeper(DisplayServer::X11, text);
+    else if (platform.starts_with("wayland"))
+        handed = handToClipboardKeeper(DisplayServer::Wayland, text);
+    else if (gui)
+        handed = Failure{"the clipboard needs an X11 or Wayland display, not Qt's " + platform + " platform"};
+    if (!handed && !clipboardFailureExplained_) {
+        clipboardFailureExplained_ = true;
+        explain(handed.failure().reason);
+    }
+    return handed;
 }
 
 // --- message box
@@ -242,11 +253,11 @@ int LinuxPlatform::runEventLoop() {
 }
 
 void LinuxPlatform::endProcess(int status) {
-    keepClipboardAfterExit();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    // At once: no teardown of the toolkit, whose windows are closed already.
+    // At once: no teardown of the toolkit, whose windows are closed already. The
+    // clipboard's text, if any, is with its keeper.
     ::_exit(status);
 }
 

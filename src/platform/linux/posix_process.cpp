@@ -98,7 +98,7 @@ void ownSignalState() {
 
 void closeInheritedDescriptorsOnExec() { ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC); }
 
-Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const StandardStreams& streams) {
+Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const StandardStreams& streams, int* startError) {
     if (argv.empty()) return Failure{"no program named"};
     // What was inherited must not decide whether the program can be waited for.
     ownSignalState();
@@ -119,6 +119,7 @@ Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const Standard
     pid_t pid = 0;
     const int spawned =
         ::posix_spawnp(&pid, pointers[0], setup.actions(), setup.attributes(), pointers.data(), environ);
+    if (startError) *startError = spawned;
     if (spawned != 0) return Failure{"cannot start " + argv[0] + ": " + std::strerror(spawned)};
     return pid;
 }

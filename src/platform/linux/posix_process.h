@@ -41,8 +41,10 @@ void closeInheritedDescriptorsOnExec();
 
 // Starts the program from its argument vector, never through a shell; argv[0] is
 // looked up on PATH when it holds no '/'. Failure: it could not be found or started
-// (the reason names the program and the cause).
-Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const StandardStreams& streams = {});
+// (the reason names the program and the cause; the cause's errno goes to
+// `startError` when given, ENOENT for a program not on the search path).
+Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const StandardStreams& streams = {},
+                            int* startError = nullptr);
 
 // Waits for the program's end, through interruptions by signals.
 ProgramExit waitForExit(pid_t pid);
