@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -776,6 +777,33 @@ TEST_P(OrvaneClipboard, FailsWithoutItsKeeperAndSaysWhichIsMissing) {
 INSTANTIATE_TEST_SUITE_P(Sessions, OrvaneClipboard,
                          testing::Values(KeeperCase{"x11", false, "xclip"}, KeeperCase{"wayland", true, "wl-copy"}),
                          [](const auto& row) { return std::string(row.param.label); });
+
+class OrvaneQtPlatformList : public Orvane, public testing::WithParamInterface<const char*> {};
+
+// QT_QPA_PLATFORM may list platforms to try in turn, as Qt itself does: the first one
+// that can connect is used. Here only the X server answers.
+TEST_P(OrvaneQtPlatformList, UsesTheFirstThatConnects) {
+    settings("[Command]\nCopy=Yes\n");
+    writePostScript(work() / "listed.ps", "platform list");
+    std::vector<std::string> variables = environment(true, standardPath());
+    variables.push_back(std::string("QT_QPA_PLATFORM=") + GetParam());
+
+    const Finished run = runProcess({{program().string(), (work() / "listed.ps").string()}, variables, work(), true});
+    keeperLeftOnX_ = true;
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.messageBoxes, 1);  // "クリップボードにコマンドを送信しました。"
+    const std::string clipboard = runProcess({{"xclip", "-o", "-selection", "clipboard"}, variables, work()}).out;
+    EXPECT_EQ(clipboard.rfind("gs -dSAFER ", 0), 0u) << clipboard;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, OrvaneQtPlatformList, testing::Values("wayland;xcb", "xcb;wayland", "xcb"),
+                         [](const auto& row) {
+                             std::string name = row.param;
+                             std::replace(name.begin(), name.end(), ';', '_');
+                             return name;
+                         });
 
 TEST_F(Orvane, OpensThePdfAndTheFolderThroughTheDesktop) {
     settings("[Command]\nPDFOpen=Yes\nOpen=Yes\n");

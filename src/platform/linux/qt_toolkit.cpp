@@ -23,6 +23,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -78,14 +79,31 @@ bool waylandDisplayAnswers() {
     return answers && waylandPluginInstalled();
 }
 
-// Which Qt platform to start, or "" when none can start here.
+// Whether Qt's platform plugin named in an entry of QT_QPA_PLATFORM ("xcb",
+// "wayland-egl:option", ...) can start here. Platforms without a display server
+// (offscreen, vnc and the like) always can.
+bool canStart(std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find(':'));
+    if (name == "xcb") return x11DisplayAnswers();
+    if (name.starts_with("wayland")) return waylandDisplayAnswers();
+    return !name.empty();
+}
+
+// Which Qt platform to start (an entry as Qt takes it after -platform), or "" when
+// none can start here. QT_QPA_PLATFORM may be a list ("wayland;xcb"), tried in turn
+// as Qt tries it. Without it, Qt's own choice: Wayland first in a Wayland session,
+// X first otherwise.
 std::string usablePlatform() {
-    const std::string chosen = environmentValue("QT_QPA_PLATFORM");
-    if (chosen.starts_with("xcb")) return x11DisplayAnswers() ? "xcb" : "";
-    if (chosen.starts_with("wayland")) return waylandDisplayAnswers() ? "wayland" : "";
-    if (!chosen.empty()) return chosen;  // offscreen, vnc and the like need no display
-    if (x11DisplayAnswers()) return "xcb";
-    if (waylandDisplayAnswers()) return "wayland";
+    std::string candidates = environmentValue("QT_QPA_PLATFORM");
+    if (candidates.empty())
+        candidates = environmentValue("XDG_SESSION_TYPE") == "wayland" ? "wayland;xcb" : "xcb;wayland";
+    std::string_view rest = candidates;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find(';'), rest.size());
+        const std::string_view entry = rest.substr(0, end);
+        if (canStart(entry)) return std::string(entry);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
     return "";
 }
 
