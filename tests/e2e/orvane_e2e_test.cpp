@@ -667,6 +667,49 @@ TEST_F(Orvane, CopiesACommandThatAShellReadsBackAsGhostscriptsArguments) {
     expectNothingRanThroughAShell();
 }
 
+struct TrashCase {
+    const char* label;
+    const char* home;     // relative to the test's folder, or absolute
+    const char* dataHome; // the same; "" leaves XDG_DATA_HOME unset
+    friend std::ostream& operator<<(std::ostream& out, const TrashCase& row) { return out << row.label; }
+};
+
+class OrvaneWithoutATrash : public Orvane, public testing::WithParamInterface<TrashCase> {};
+
+// A file goes into a real trash or stays where it is.
+TEST_P(OrvaneWithoutATrash, LeavesTheFileWhereItIsAndSaysSo) {
+    const TrashCase& c = GetParam();
+    settings("[Command]\nPSKill=Yes\n");
+    writePostScript(work() / "keep me.ps", "kept");
+    writeFile(root_ / "a file", "not a folder");
+    const auto place = [&](const std::string& where) { return where.front() == '/' ? where : (root_ / where).string(); };
+    std::vector<std::string> variables;
+    for (const std::string& variable : environment(false, standardPath())) {
+        if (variable.starts_with("HOME="))
+            variables.push_back("HOME=" + place(c.home));
+        else if (variable.starts_with("XDG_DATA_HOME=")) {
+            if (*c.dataHome) variables.push_back("XDG_DATA_HOME=" + place(c.dataHome));
+        } else
+            variables.push_back(variable);
+    }
+
+    const Finished run = runProcess({{program().string(), (work() / "keep me.ps").string()}, variables, work()});
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find(printedMessage(orvane::message::kRecycleFailed)), std::string::npos) << run.err;
+    EXPECT_NE(readFile(work() / "keep me.ps").find("kept"), std::string::npos);
+    std::set<std::string> inWork;
+    for (const auto& entry : fs::directory_iterator(work())) inWork.insert(entry.path().filename().string());
+    EXPECT_EQ(inWork, (std::set<std::string>{"keep me.ps", "keep me.pdf"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, OrvaneWithoutATrash,
+                         testing::Values(TrashCase{"dataHomeIsAFile", "home", "a file"},
+                                         TrashCase{"homeIsAFile", "a file", ""},
+                                         TrashCase{"dataHomeCannotHoldFolders", "home", "/proc/orvane-no-trash"}),
+                         [](const auto& row) { return std::string(row.param.label); });
+
 // --- The clipboard keepers
 
 // A Wayland compositor (weston) nested in the X server, for as long as the object lives.

@@ -20,10 +20,12 @@
 #include <xcb/xcb.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -107,6 +109,22 @@ std::string usablePlatform() {
     return "";
 }
 
+// The freedesktop home trash ($XDG_DATA_HOME/Trash with its files and info folders),
+// made where missing, only for the user (as Qt and the specification make it).
+// Qt makes the Trash folder but not the data folder it lives in, which a fresh
+// account may not have yet. False when the trash cannot be there.
+bool establishHomeTrash() {
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!QDir::isAbsolutePath(dataHome) || !QDir().mkpath(dataHome)) return false;
+    const QString trash = dataHome + QStringLiteral("/Trash");
+    for (const QString& folder : {trash, trash + QStringLiteral("/files"), trash + QStringLiteral("/info")}) {
+        const QByteArray name = QFile::encodeName(folder);
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return false;
+        if (!QFileInfo(folder).isDir() || ::access(name.constData(), W_OK | X_OK) != 0) return false;
+    }
+    return true;
+}
+
 QApplication* runningApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 class QtToolkit : public GuiToolkit {
@@ -123,9 +141,10 @@ public:
     }
 
     bool moveToTrash(const std::string& path) override {
-        // The freedesktop trash ($XDG_DATA_HOME/Trash). Qt makes the Trash folder but
-        // not the data folder it lives in, which a fresh account may not have yet.
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+        // Qt falls back to the current folder when it cannot make the home trash, and
+        // moves the file into a "files" folder there: a file goes into a real trash or
+        // stays where it is.
+        if (!establishHomeTrash()) return false;
         return QFile::moveToTrash(toQt(path));
     }
 
