@@ -563,6 +563,23 @@ INSTANTIATE_TEST_SUITE_P(
                     DescriptorCase{"desktopOpenersChild", "[Command]\nOpen=Yes\n", "xdg-open", true}),
     [](const auto& row) { return std::string(row.param.label); });
 
+// Choosing the output folder at every conversion needs the folder dialog, which
+// needs a display: without one the run ends with one line saying so.
+TEST_F(Orvane, InSelectModeWithoutADisplaySaysTheFolderDialogCannotBeShown) {
+    settings("[PDFOUT]\nPath=Select\n");
+    writePostScript(work() / "report.ps", "never converted");
+
+    const Finished run = orvane({(work() / "report.ps").string()}, false);
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> said = lines(run.err);
+    ASSERT_EQ(said.size(), 1u) << run.err;
+    EXPECT_NE(said[0].find("folder dialog cannot be shown"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(work() / "report.pdf"));
+    EXPECT_TRUE(fs::exists(work() / "report.ps"));
+}
+
 // --- Loading Qt
 
 struct LoadCase {

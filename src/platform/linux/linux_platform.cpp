@@ -209,7 +209,13 @@ Status LinuxPlatform::messageBox(const std::string& caption, const std::string& 
 
 Outcome<ItemList> LinuxPlatform::browseForFolder(const BrowseInfo& info) {
     GuiToolkit* gui = runningToolkit();
-    if (!gui) return Failure{"no display for the folder chooser"};
+    if (!gui) {
+        // The run ends as if the dialog had been cancelled; a person at a terminal
+        // learns why.
+        const Failure noDisplay{"the folder dialog cannot be shown: no X11 or Wayland display answers"};
+        explain(noDisplay.reason);
+        return noDisplay;
+    }
     std::optional<std::string> chosen = gui->chooseFolder(info);
     if (!chosen) return ItemList{0};
     auto folder = std::make_unique<ChosenFolder>(ChosenFolder{std::move(*chosen)});
