@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/linux/posix_io.h"
 #include "platform/linux/posix_process.h"
 
 namespace orvane {

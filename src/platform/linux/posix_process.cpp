@@ -167,15 +167,4 @@ void killAndCollect(pid_t pid) {
     (void)waitForExit(pid);
 }
 
-bool writeAll(int fd, std::string_view data) {
-    std::size_t written = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace orvane::posix

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -57,8 +56,5 @@ void killAndCollect(pid_t pid);
 
 // How a wait status reads as a ProgramExit.
 ProgramExit exitOf(int waitStatus);
-
-// Writes all of the data, through interruptions and partial writes. False on error.
-bool writeAll(int fd, std::string_view data);
 
 }  // namespace orvane::posix

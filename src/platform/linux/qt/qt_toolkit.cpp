@@ -32,15 +32,12 @@
 #include <type_traits>
 
 #include "platform/linux/gui_toolkit.h"
-#include "platform/linux/qt_window.h"
+#include "platform/linux/qt/qt_text.h"
+#include "platform/linux/qt/qt_window.h"
 
 namespace orvane {
 
 namespace {
-
-QString toQt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string fromQt(const QString& text) { return text.toStdString(); }
 
 std::string environmentValue(const char* name) {
     const char* value = std::getenv(name);
