@@ -233,10 +233,6 @@ Status LinuxPlatform::putOnClipboard(const std::string& text) {
         handed = handToClipboardKeeper(DisplayServer::Wayland, text);
     else if (gui)
         handed = Failure{"the clipboard needs an X11 or Wayland display, not Qt's " + platform + " platform"};
-    if (!handed && !clipboardFailureExplained_) {
-        clipboardFailureExplained_ = true;
-        explain(handed.failure().reason);
-    }
     return handed;
 }
 
@@ -254,7 +250,13 @@ Status LinuxPlatform::messageBox(const std::string& caption, const std::string& 
     return succeeded();
 }
 
-void LinuxPlatform::reportFailure(const std::string& reason) { explain(reason); }
+void LinuxPlatform::reportFailure(const std::string& reason) {
+    // Clearing and then filling the clipboard fail alike, one after the other: the
+    // person at the terminal needs the cause once.
+    if (reason == lastReportedFailure_) return;
+    lastReportedFailure_ = reason;
+    explain(reason);
+}
 
 // --- the folder chooser
 

@@ -94,7 +94,7 @@ private:
 
     std::vector<std::string> arguments_;  // argv[1..]
     bool toolkitTried_ = false;
-    bool clipboardFailureExplained_ = false;  // clearing and setting fail alike: said once
+    std::string lastReportedFailure_;  // a cause told twice in a row is told once
     std::unique_ptr<GuiToolkit> toolkit_;
     std::map<ItemList, std::unique_ptr<ChosenFolder>> chosenFolders_;
 };
