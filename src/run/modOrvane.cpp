@@ -104,11 +104,14 @@ bool modOrvane::resolveOutputFolder() {
 }
 
 bool modOrvane::runGhostscript() {
-    const ProgramCall call =
-        composeGhostscriptCall(platform_.pathStyle(), settings_.OutPath + inFile_.Name() + ".pdf", inFile_.FullPath());
+    route_ = Route::Ghostscript;
+    // Not found is reported as a start that failed: the same route, the same message.
+    const Outcome<GhostscriptProgram> ghostscript = platform_.findGhostscript();
+    if (!ghostscript) return followRoute();
+    const ProgramCall call = composeGhostscriptCall(platform_.pathStyle(), *ghostscript,
+                                                    settings_.OutPath + inFile_.Name() + ".pdf", inFile_.FullPath());
     gsCommand_ = call.commandLine;
 
-    route_ = Route::Ghostscript;
     const Outcome<ProgramExit> exit = platform_.runProgram(call);
     if (!exit) return followRoute();
 

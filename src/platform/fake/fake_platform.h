@@ -37,12 +37,17 @@ public:
     std::string arguments;        // argumentText()
     std::string settingsFile;     // settingsFilePath(); empty: Setting.ini beside the executable
     std::string currentFolder;    // what relative paths are taken from
+    GhostscriptProgram ghostscript;  // what findGhostscript finds: by default the bare name on the search path
     ProgramExit programExit;      // how runProgram's program ends
+    std::vector<std::string> programsStarted;  // runProgram's call.program, one per call
     int recycleResult = 0;        // moveToRecycleBin's value
 
     enum class FolderAnswer { Choose, Cancel, NoFileSystemPath };
     FolderAnswer folderAnswer = FolderAnswer::Cancel;
     std::string chosenFolder;     // the path the dialog answers with FolderAnswer::Choose
+    // Profile files cannot hold a value that contains any of these (as a code page
+    // lacks a character): profileCanHold() says no, writeProfileString() fails.
+    std::vector<std::string> unstorableTexts;
 
     // Every call of the operation fails from now on.
     void fail(const std::string& operation) { failing_.insert(operation); }
@@ -81,12 +86,14 @@ public:
                                   const std::string& key) override;
     Status writeProfileString(const std::string& file, const std::string& section, const std::string& key,
                               const std::string& value) override;
+    Outcome<GhostscriptProgram> findGhostscript() override;
     Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
     Status shellOpen(WindowHandle owner, const std::string& target) override;
     Outcome<int> moveToRecycleBin(WindowHandle owner, const std::string& path) override;
     Status clearClipboard() override;
     Status setClipboardText(const std::string& text) override;
-    Status messageBox(const std::string& caption, const std::string& text) override;
+    bool profileCanHold(const std::string& value) const override;
+    Status messageBox(const std::string& caption, const std::string& text, WindowHandle owner = 0) override;
     Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
     std::optional<std::string> pathFromItemList(ItemList items) override;
     void freeItemList(ItemList items) override;

@@ -153,7 +153,9 @@ Outcome<ProgramExit> LinuxPlatform::runProgram(const ProgramCall& call) {
     // An argument vector, never a shell: no character of a file name is special.
     // glibc reports a program it cannot find or execute as posix_spawnp's result.
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    // A program given by its path is started from there (a path with "/" is not searched).
+    const char* program = call.program.empty() ? argv[0] : call.program.c_str();
+    const int spawned = posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), environ);
     if (spawned != 0) return Failure{"cannot start " + call.argv[0] + ": " + std::strerror(spawned)};
 
     const int status = waitForExit(pid);
@@ -207,7 +209,7 @@ void LinuxPlatform::keepClipboardAfterExit() {
 
 // --- message box
 
-Status LinuxPlatform::messageBox(const std::string& caption, const std::string& text) {
+Status LinuxPlatform::messageBox(const std::string& caption, const std::string& text, WindowHandle owner) {
     GuiToolkit* gui = runningToolkit();
     if (!gui) {
         // Without a display the message still reaches the person who started the run.
@@ -215,7 +217,7 @@ Status LinuxPlatform::messageBox(const std::string& caption, const std::string& 
         std::cerr << caption << ": " << text << std::endl;
         return succeeded();
     }
-    gui->messageBox(caption, text);
+    gui->messageBox(caption, text, owner);
     return succeeded();
 }
 

@@ -50,7 +50,10 @@ public:
                                   const std::string& key) override;
     Status writeProfileString(const std::string& file, const std::string& section, const std::string& key,
                               const std::string& value) override;
+    bool profileCanHold(const std::string&) const override { return true; }  // UTF-8 files
 
+    // gs, which the process start looks up on the search path itself.
+    Outcome<GhostscriptProgram> findGhostscript() override { return GhostscriptProgram{"", "gs"}; }
     Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
 
     Status shellOpen(WindowHandle owner, const std::string& target) override;
@@ -59,7 +62,7 @@ public:
     Status clearClipboard() override;
     Status setClipboardText(const std::string& text) override;
 
-    Status messageBox(const std::string& caption, const std::string& text) override;
+    Status messageBox(const std::string& caption, const std::string& text, WindowHandle owner = 0) override;
 
     Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
     std::optional<std::string> pathFromItemList(ItemList items) override;

@@ -215,8 +215,9 @@ public:
         clipboardText_.reset();
     }
 
-    void messageBox(const std::string& caption, const std::string& text) override {
-        QMessageBox box;
+    void messageBox(const std::string& caption, const std::string& text, WindowHandle owner) override {
+        // A parent makes the box the owner window's own: over it, and blocking it.
+        QMessageBox box(owner != 0 ? QWidget::find(static_cast<WId>(owner)) : nullptr);
         box.setIcon(QMessageBox::NoIcon);
         box.setWindowTitle(toQt(caption));
         box.setTextFormat(Qt::PlainText);  // a file name with "<" is shown as written

@@ -26,7 +26,9 @@ public:
                                   const std::string& key) override;
     Status writeProfileString(const std::string& file, const std::string& section, const std::string& key,
                               const std::string& value) override;
+    bool profileCanHold(const std::string& value) const override;
 
+    Outcome<GhostscriptProgram> findGhostscript() override;
     Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
 
     Status shellOpen(WindowHandle owner, const std::string& target) override;
@@ -35,7 +37,7 @@ public:
     Status clearClipboard() override;
     Status setClipboardText(const std::string& text) override;
 
-    Status messageBox(const std::string& caption, const std::string& text) override;
+    Status messageBox(const std::string& caption, const std::string& text, WindowHandle owner = 0) override;
 
     Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
     std::optional<std::string> pathFromItemList(ItemList items) override;
@@ -51,6 +53,8 @@ public:
 
 private:
     bool comReady_ = false;
+    mutable std::wstring settingsFile_;          // chosen at the first ask, then kept
+    mutable std::wstring settingsFolderToMake_;  // the per-user folder, when Setting.ini lives there
     std::wstring browseSelection_;  // the folder dialog's start folder, alive while the dialog may read it
     void ensureCom();
 };

@@ -256,6 +256,55 @@ TEST(SettingsWindow, ClicksOnEveryControlAndStoringWritesSettingIni) {
     EXPECT_EQ(*code, 0u);
 }
 
+// The message box of a failed save: its text, and that it belongs to the settings
+// window, which takes no input until the box is closed.
+void expectOwnedMessage(const SettingsSession& session, const std::string& text) {
+    auto box = waitForMessageBox(session.program.id());
+    ASSERT_TRUE(box) << "no message box came: expected " << text;
+    EXPECT_EQ(box->caption, utf8(kSettingsCaption));
+    EXPECT_EQ(box->text, text);
+    EXPECT_EQ(GetWindow(box->window, GW_OWNER), session.window) << "owned by the settings window";
+    EXPECT_FALSE(IsWindowEnabled(session.window)) << "the settings window waits for the box";
+    pressOk(*box);
+    EXPECT_TRUE(eventually([&] { return IsWindowEnabled(session.window) != FALSE; }));
+}
+
+TEST(SettingsWindow, AFolderTheCodePageCannotHoldIsNotStoredAndSaysSo) {
+    SettingsSession session(L"ui-unstorable");
+    ASSERT_TRUE(session.window);
+    session.sandbox.writeSettings(L"D:\\Old", L"No", L"No", L"No", L"No");
+    // Each name lacks characters of the code page under test.
+    std::wstring folder = GetACP() == 932 ? L"Z:\\tmp\\café✓" : L"Z:\\tmp\\出力";
+    ASSERT_FALSE(fitsAnsi(folder));
+    click(session["optOutPath"]);
+    SendMessageW(session["txtOutPath"], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    click(session["chkPSKill"]);
+
+    click(session["Command1"]);
+    expectOwnedMessage(session, "出力先フォルダの名前に、Setting.ini に保存できない文字が含まれています。"
+                                "出力先は保存されませんでした。\n" + utf8(folder));
+
+    EXPECT_EQ(storedValue(session.sandbox, L"PDFOUT", L"Path"), L"D:\\Old");
+    EXPECT_EQ(storedValue(session.sandbox, L"Command", L"PSKill"), L"Yes");
+    for (const wchar_t* key : {L"Copy", L"Open", L"PDFOpen"})
+        EXPECT_EQ(storedValue(session.sandbox, L"Command", key), L"No") << utf8(key);
+    EXPECT_EQ(readFile(session.sandbox.settingsFile()).find('?'), std::string::npos);
+}
+
+TEST(SettingsWindow, ASaveThatFailsIsReportedOverTheWindow) {
+    SettingsSession session(L"ui-save-fails");
+    ASSERT_TRUE(session.window);
+    // A folder in the way of the file stops every user, the administrator as well.
+    ASSERT_TRUE(CreateDirectoryW(session.sandbox.settingsFile().c_str(), nullptr));
+
+    click(session["Command1"]);
+    expectOwnedMessage(session, "設定を保存できませんでした。次のファイルに書き込めません。\n" +
+                                    utf8(session.sandbox.settingsFile()));
+    click(session["Command1"]);  // usable again, and says it again
+    expectOwnedMessage(session, "設定を保存できませんでした。次のファイルに書き込めません。\n" +
+                                    utf8(session.sandbox.settingsFile()));
+}
+
 TEST(SettingsWindow, FolderChooserOpensOnTheTextAndAnswersIntoIt) {
     SettingsSession session(L"ui-chooser");
     ASSERT_TRUE(session.window);
