@@ -190,7 +190,11 @@ Outcome<ProgramExit> LinuxPlatform::runProgram(const ProgramCall& call) {
     // What this program printed so far comes before what the child prints.
     std::fflush(nullptr);
 
-    const Outcome<pid_t> started = posix::startProgram(call.argv);
+    // A program the platform found by its path is started from there; otherwise
+    // argv[0] is looked up on the search path.
+    std::vector<std::string> argv = call.argv;
+    if (!call.program.empty() && !argv.empty()) argv.front() = call.program;
+    const Outcome<pid_t> started = posix::startProgram(argv);
     if (!started) return started.failure();
     return posix::waitForExit(*started);
 }
@@ -238,7 +242,7 @@ Status LinuxPlatform::putOnClipboard(const std::string& text) {
 
 // --- message box
 
-Status LinuxPlatform::messageBox(const std::string& caption, const std::string& text) {
+Status LinuxPlatform::messageBox(const std::string& caption, const std::string& text, WindowHandle owner) {
     GuiToolkit* gui = runningToolkit();
     if (!gui) {
         // Without a display the message still reaches the person who started the run.
@@ -246,7 +250,7 @@ Status LinuxPlatform::messageBox(const std::string& caption, const std::string& 
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return succeeded();
     }
-    gui->messageBox(caption, text);
+    gui->messageBox(caption, text, owner);
     return succeeded();
 }
 

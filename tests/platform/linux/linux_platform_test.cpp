@@ -259,7 +259,7 @@ TEST_P(LinuxProgram, StartsThroughPathAndReportsHowItEnded) {
         if (word == "NOT_EXECUTABLE") word = folder / "not-executable";
 
     LinuxPlatform platform = makePlatform();
-    const Outcome<ProgramExit> result = platform.runProgram(ProgramCall{argv, ""});
+    const Outcome<ProgramExit> result = platform.runProgram(ProgramCall{argv, "", ""});
     ASSERT_EQ(result.ok(), c.starts);
     if (!c.starts) return;
     EXPECT_EQ(result->kind, c.kind);

@@ -11,6 +11,10 @@
 // turned into Unix paths here, through Wine's own mapping, so names with blanks,
 // Japanese characters or characters outside the code page reach Ghostscript intact.
 //
+// The helper is found through ORVANE_GS_HELPER (its Windows path), else beside the
+// double; so a copy of the double installed elsewhere (as gswin64c.exe, under Program
+// Files) still reaches it.
+//
 // When ORVANE_GS_LOG names a file, the command line as received is appended to it
 // (UTF-8, one line), so a test sees exactly what the program under test passed.
 //
@@ -168,7 +172,8 @@ int wmain() {
 
     // The helper is a Unix script; Wine starts it as a Unix program with the arguments
     // split by Windows rules. It gets the request as a Unix path.
-    std::wstring helper = ownFolder() + L"gswin32c_helper.sh";
+    std::wstring helper = testsupport::environment(L"ORVANE_GS_HELPER");
+    if (helper.empty()) helper = ownFolder() + L"gswin32c_helper.sh";
     std::wstring commandLine = L"\"" + helper + L"\" \"" + testsupport::wide(toUnix(convert, argsFile)) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

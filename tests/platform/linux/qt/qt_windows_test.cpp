@@ -348,9 +348,11 @@ TEST_F(QtWindows, AFolderThatCannotBeWrittenIsReportedOnce) {
 
     std::string title;
     std::string text;
+    QWidget* owner = nullptr;
     ModalAnswerer answerer([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
+        owner = box->parentWidget();
         title = box->windowTitle().toStdString();
         text = box->text().toStdString();
         box->button(QMessageBox::Ok)->click();
@@ -361,6 +363,7 @@ TEST_F(QtWindows, AFolderThatCannotBeWrittenIsReportedOnce) {
     EXPECT_EQ(title, build::kApplicationTitle);
     EXPECT_NE(text.find(iniPath.string()), std::string::npos) << text;
     EXPECT_NE(text.find("設定を保存できませんでした"), std::string::npos) << text;
+    EXPECT_EQ(owner, window) << "the box belongs to the settings window";
     EXPECT_TRUE(window->isVisible());
 }
 
