@@ -67,6 +67,10 @@ struct Launch {
     std::vector<std::string> environment;
     fs::path folder;                   // the current folder of the process
     bool answerMessageBoxes = false;   // press OK on each message box of the program
+    // A third pipe, on descriptor 3 of the process, read like stdout and stderr: a
+    // caller that reads the program's output that way waits for every holder of it.
+    bool pipeOnDescriptor3 = false;
+    std::chrono::seconds patience = kPatience;
 };
 
 struct Finished {
@@ -75,6 +79,7 @@ struct Finished {
     std::string out;
     std::string err;
     int messageBoxes = 0;  // message boxes answered
+    bool descriptor3Closed = false;  // the pipe on descriptor 3 reached its end in time
 };
 
 Finished runProcess(const Launch& launch);
@@ -103,14 +108,17 @@ void answerMessageBoxes(const std::vector<std::string>& environment, std::set<st
 // until both close, and waits for its end.
 Finished runProcess(const Launch& launch) {
     Finished finished;
-    int outPipe[2], errPipe[2];
-    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return finished;
+    int pipes[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+    const int streams = launch.pipeOnDescriptor3 ? 3 : 2;
+    for (int i = 0; i < streams; ++i)
+        if (::pipe2(pipes[i], O_CLOEXEC) != 0) return finished;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipes[0][1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipes[1][1], STDERR_FILENO);
+    if (launch.pipeOnDescriptor3) posix_spawn_file_actions_adddup2(&actions, pipes[2][1], 3);
     posix_spawn_file_actions_addchdir_np(&actions, launch.folder.c_str());
 
     std::vector<std::string> words = launch.argv;
@@ -127,33 +135,34 @@ Finished runProcess(const Launch& launch) {
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    ::close(outPipe[1]);
-    ::close(errPipe[1]);
+    for (int i = 0; i < streams; ++i) ::close(pipes[i][1]);
     if (spawned != 0) {
-        ::close(outPipe[0]);
-        ::close(errPipe[0]);
+        for (int i = 0; i < streams; ++i) ::close(pipes[i][0]);
         finished.err = std::string("cannot start ") + argv[0];
         return finished;
     }
 
     std::set<std::string> answered;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&finished.out, &finished.err};
-    const auto deadline = Clock::now() + kPatience;
+    pollfd fds[3] = {{pipes[0][0], POLLIN, 0}, {pipes[1][0], POLLIN, 0}, {pipes[2][0], POLLIN, 0}};
+    std::string descriptor3;
+    std::string* sinks[3] = {&finished.out, &finished.err, &descriptor3};
+    const auto deadline = Clock::now() + launch.patience;
     // Xvfb now and then refuses a connection made at the very moment another client
     // connects; looking for message boxes only once the program has had its time to
     // connect keeps xdotool out of its way.
     const auto firstLook = Clock::now() + std::chrono::milliseconds(600);
-    int open = 2;
+    int open = streams;
     bool killed = false;
-    while (open > 0) {
+    // A pipe still held by something the program left behind must not hold the test.
+    while (open > 0 && Clock::now() < deadline + std::chrono::seconds(5)) {
         if (Clock::now() > deadline && !killed) {
             ::kill(pid, SIGKILL);
             killed = true;
         }
-        if (::poll(fds, 2, 100) == 0 && launch.answerMessageBoxes && Clock::now() > firstLook)
+        if (::poll(fds, static_cast<nfds_t>(streams), 100) == 0 && launch.answerMessageBoxes &&
+            Clock::now() > firstLook)
             answerMessageBoxes(launch.environment, answered);
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < streams; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char buffer[4096];
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
@@ -163,11 +172,23 @@ Finished runProcess(const Launch& launch) {
                 ::close(fds[i].fd);
                 fds[i].fd = -1;
                 --open;
+                if (i == 2) finished.descriptor3Closed = true;
             }
         }
     }
+    for (int i = 0; i < streams; ++i)
+        if (fds[i].fd >= 0) ::close(fds[i].fd);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t collected;
+    // With every pipe closed the program has ended or is ending; a pipe still open
+    // may be held by something it left behind while it has ended long ago.
+    while ((collected = ::waitpid(pid, &status, open == 0 ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (collected == 0) {  // still running after everything
+        ::kill(pid, SIGKILL);
+        killed = true;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     finished.exited = WIFEXITED(status) && !killed;
     finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -409,7 +430,9 @@ TEST_F(Orvane, WithoutGhostscriptTellsSoAndDoesNothingElse) {
 
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.err, printedMessage(orvane::message::kGhostscriptRoute));
+    // Why, for the terminal user, then the run's own message.
+    EXPECT_EQ(run.err, "orvane: cannot start gs: No such file or directory\n" +
+                           printedMessage(orvane::message::kGhostscriptRoute));
     EXPECT_TRUE(fs::exists(work() / "report.ps"));
     EXPECT_FALSE(fs::exists(work() / "report.pdf"));
     EXPECT_TRUE(trashIsEmpty());
@@ -419,6 +442,8 @@ struct FailingCase {
     const char* label;
     bool inputExists;
     bool missingOutputFolder;
+    bool folderAtPdf;  // a folder stands where the PDF would go
+    const char* message;
     friend std::ostream& operator<<(std::ostream& out, const FailingCase& row) { return out << row.label; }
 };
 
@@ -427,23 +452,162 @@ class OrvaneFailingGhostscript : public Orvane, public testing::WithParamInterfa
 TEST_P(OrvaneFailingGhostscript, KeepsTheSourceAndEndsWithAFailure) {
     const FailingCase& c = GetParam();
     std::string ini = "[Command]\nPSKill=Yes\n";
-    if (c.missingOutputFolder) ini += "[PDFOUT]\nPath=" + (root_ / "no" / "such folder").string() + "\n";
+    const fs::path output = c.missingOutputFolder ? root_ / "no" / "such folder" : work();
+    if (c.missingOutputFolder) ini += "[PDFOUT]\nPath=" + output.string() + "\n";
     settings(ini);
     if (c.inputExists) writePostScript(work() / "report.ps", "not converted");
+    if (c.folderAtPdf) fs::create_directory(work() / "report.pdf");
+    // Records whether Ghostscript was started at all.
+    const std::string realGs = searchPath("gs");
+    ASSERT_FALSE(realGs.empty());
+    tool("gs", "#!/bin/sh\ntouch '" + (root_ / "gs-started").string() + "'\nexec '" + realGs + "' \"$@\"\n");
 
     const Finished run = orvane({(work() / "report.ps").string()});
 
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find(kTitle + ": " + orvane::message::kConversionFailed), std::string::npos) << run.err;
+    // The message and, on its second line, the path it is about.
+    const std::string path = c.folderAtPdf ? (work() / "report.pdf").string()
+                             : c.missingOutputFolder ? output.string() + "/"
+                                                     : (work() / "report.ps").string();
+    EXPECT_EQ(run.err, printedMessage(std::string(c.message) + "\n" + path)) << run.err;
+    EXPECT_FALSE(fs::exists(root_ / "gs-started"));  // Ghostscript never started
     EXPECT_EQ(fs::exists(work() / "report.ps"), c.inputExists);
     EXPECT_TRUE(trashIsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, OrvaneFailingGhostscript,
-                         testing::Values(FailingCase{"missingInput", false, false},
-                                         FailingCase{"missingOutputFolder", true, true}),
-                         [](const auto& row) { return std::string(row.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Causes, OrvaneFailingGhostscript,
+    testing::Values(FailingCase{"missingInput", false, false, false, orvane::message::kInputMissing},
+                    FailingCase{"missingOutputFolder", true, true, false, orvane::message::kOutputFolderMissing},
+                    FailingCase{"folderWhereThePdfGoes", true, false, true, orvane::message::kPdfNotWritable}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+// The PDF takes the name up to the first dot: report.ps and report.v2.ps both make
+// report.pdf. A second version that Ghostscript cannot convert must not cost the PDF
+// of the first.
+TEST_F(Orvane, AFailedConversionKeepsThePreviousPdf) {
+    writePostScript(work() / "report.ps", "first version");
+    const Finished first = orvane({(work() / "report.ps").string()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string good = readFile(work() / "report.pdf");
+    ASSERT_NE(pdfText(work() / "report.pdf").find("first version"), std::string::npos);
+    writeFile(work() / "report.v2.ps", "%!PS\n72 72 moveto (one) show showpage\nundefinedoperatorxyz\n");
+
+    const Finished second = orvane({(work() / "report.v2.ps").string()});
+
+    ASSERT_TRUE(second.exited) << second.err;
+    EXPECT_NE(second.status, 0);
+    EXPECT_NE(second.err.find(kTitle + ": " + orvane::message::kConversionFailed), std::string::npos) << second.err;
+    EXPECT_EQ(readFile(work() / "report.pdf"), good);  // the same bytes
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(work())) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"report.ps", "report.v2.ps", "report.pdf"}));  // nothing hidden beside
+}
+
+TEST_F(Orvane, AFailedConversionLeavesNoPartialPdf) {
+    writeFile(work() / "broken.ps", "%!PS\nundefinedoperatorxyz\n");
+
+    const Finished run = orvane({(work() / "broken.ps").string()});
+
+    EXPECT_NE(run.status, 0);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(work())) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, std::set<std::string>{"broken.ps"});
+}
+
+// --- Several files at once, as a file manager passes them (%F): one argument each.
+
+TEST_F(Orvane, ConvertsEachOfSeveralFilesAndRecyclesThem) {
+    settings("[Command]\nPSKill=Yes\n");
+    const std::vector<std::string> names{"a b.ps", "日本語 の.ps", "c.ps"};
+    std::vector<std::string> arguments;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        writePostScript(work() / names[i], "page " + std::to_string(i));
+        arguments.push_back((work() / names[i]).string());
+    }
+    arguments[2] = "c.ps";  // relative to the current folder
+
+    const Finished run = orvane(arguments);
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        const std::string stem = name.substr(0, name.find('.'));
+        EXPECT_NE(pdfText(work() / (stem + ".pdf")).find("page " + std::to_string(i)), std::string::npos) << name;
+        EXPECT_FALSE(fs::exists(work() / name)) << name;
+        EXPECT_TRUE(fs::exists(trash() / "files" / name)) << name;
+    }
+}
+
+TEST_F(Orvane, ABatchWhoseSecondFileFailsConvertsTheOthersAndSaysWhichFailed) {
+    settings("[Command]\nPSKill=Yes\n");
+    writePostScript(work() / "one.ps", "one");
+    writeFile(work() / "two.ps", "%!PS\nundefinedoperatorxyz\n");
+    writePostScript(work() / "three.ps", "three");
+
+    const Finished run = orvane({(work() / "one.ps").string(), (work() / "two.ps").string(),
+                                 (work() / "three.ps").string()});
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("（Ghostscript の終了コード 1）\n" + (work() / "two.ps").string() + "\n"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::exists(work() / "one.pdf"));
+    EXPECT_TRUE(fs::exists(work() / "three.pdf"));
+    EXPECT_FALSE(fs::exists(work() / "two.pdf"));
+    EXPECT_TRUE(fs::exists(work() / "two.ps"));  // kept: it was not converted
+    EXPECT_TRUE(fs::exists(trash() / "files" / "one.ps"));
+    EXPECT_TRUE(fs::exists(trash() / "files" / "three.ps"));
+}
+
+TEST_F(Orvane, SeveralNamesOfWhichOneIsMissingAreOneMissingFile) {
+    writePostScript(work() / "one.ps", "one");
+
+    const Finished run = orvane({(work() / "one.ps").string(), (work() / "gone.ps").string()});
+
+    EXPECT_NE(run.status, 0);
+    const std::string whole = (work() / "one.ps").string() + " " + (work() / "gone.ps").string();
+    EXPECT_EQ(run.err, printedMessage(std::string(orvane::message::kInputMissing) + "\n" + whole));
+    EXPECT_FALSE(fs::exists(work() / "one.pdf"));
+}
+
+// --- What the program inherits
+
+// Shells, launchers and job runners may start a program with SIGCHLD ignored (the
+// kernel then collects children itself) or with signals blocked. The program owns
+// its signal state, and Ghostscript starts with every signal at its default.
+TEST_F(Orvane, ConvertsWhateverSignalStateItsParentLeft) {
+    fs::copy_file(fs::path(ORVANE_SOURCE_DIR) / "examples" / "sample.ps", work() / "sample.ps");
+    const std::string realGs = searchPath("gs");
+    ASSERT_FALSE(realGs.empty());
+    const fs::path seen = root_ / "gs-signals";
+    tool("gs", "#!/bin/sh\ngrep -E '^Sig(Blk|Ign):' /proc/$$/status > '" + seen.string() + "'\nexec '" + realGs +
+                   "' \"$@\"\n");
+    const std::string parent =
+        "use POSIX; sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTERM, SIGUSR1));"
+        "$SIG{$_} = 'IGNORE' for qw(CHLD INT HUP PIPE); exec {$ARGV[0]} @ARGV or die $!";
+
+    const Finished run = runProcess({{"perl", "-e", parent, program().string(), (work() / "sample.ps").string()},
+                                     environment(false, standardPath()),
+                                     work()});
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find(kTitle), std::string::npos) << run.err;  // no message
+    EXPECT_NE(pdfText(work() / "sample.pdf").find("Orvane sample page"), std::string::npos);
+    // Signal masks as the kernel shows them, bit n-1 for signal n, without glibc's own
+    // two (32 and 33), which no program can reach through glibc.
+    const std::vector<std::string> masks = lines(readFile(seen));
+    ASSERT_EQ(masks.size(), 2u) << readFile(seen);
+    const auto signals = [](const std::string& line) {
+        return std::stoull(line.substr(line.find('\t') + 1), nullptr, 16) & ~(3ull << 31);
+    };
+    EXPECT_EQ(signals(masks[0]), 0u) << masks[0];  // SigBlk: none blocked
+    EXPECT_EQ(signals(masks[1]), 0u) << masks[1];  // SigIgn: none ignored
+}
 
 // --- Loading Qt
 

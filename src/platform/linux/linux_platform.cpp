@@ -2,35 +2,23 @@
 
 #include <dlfcn.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 
 #include "platform/linux/gui_toolkit.h"
+#include "platform/linux/posix_process.h"
 #include "platform/linux/profile_file.h"
-
-extern char** environ;
 
 namespace orvane {
 
 namespace {
 
 bool startsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
-
-int waitForExit(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return status;
-}
 
 // The toolkit module lives beside the program in a portable folder, so that folder is
 // complete in itself wherever it is copied; an installation under a prefix keeps it
@@ -62,7 +50,7 @@ std::unique_ptr<GuiToolkit> loadToolkit(const std::string& programFolder) {
     if (!toolkit) {
         // Without it the run has no windows: say why, once.
         std::fflush(stdout);
-        std::cerr << "orvane: " << whyNot << std::endl;
+        std::fprintf(stderr, "orvane: %s\n", whyNot.c_str());
     }
     return toolkit;
 }
@@ -192,27 +180,12 @@ Status LinuxPlatform::writeProfileString(const std::string& file, const std::str
 // --- Ghostscript
 
 Outcome<ProgramExit> LinuxPlatform::runProgram(const ProgramCall& call) {
-    if (call.argv.empty()) return Failure{"no program named"};
-    std::vector<std::string> words = call.argv;  // posix_spawnp wants mutable strings
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
     // What this program printed so far comes before what the child prints.
     std::fflush(nullptr);
-    std::cout.flush();
 
-    // An argument vector, never a shell: no character of a file name is special.
-    // glibc reports a program it cannot find or execute as posix_spawnp's result.
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-    if (spawned != 0) return Failure{"cannot start " + call.argv[0] + ": " + std::strerror(spawned)};
-
-    const int status = waitForExit(pid);
-    if (status < 0) return ProgramExit{ProgramExit::Kind::Unknown, 0};
-    if (WIFEXITED(status)) return ProgramExit{ProgramExit::Kind::Exited, WEXITSTATUS(status)};
-    if (WIFSIGNALED(status)) return ProgramExit{ProgramExit::Kind::Crashed, WTERMSIG(status)};
-    return ProgramExit{ProgramExit::Kind::Unknown, 0};
+    const Outcome<pid_t> started = posix::startProgram(call.argv);
+    if (!started) return started.failure();
+    return posix::waitForExit(*started);
 }
 
 // --- the shell
@@ -264,11 +237,16 @@ Status LinuxPlatform::messageBox(const std::string& caption, const std::string& 
     if (!gui) {
         // Without a display the message still reaches the person who started the run.
         std::fflush(stdout);
-        std::cerr << caption << ": " << text << std::endl;
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return succeeded();
     }
     gui->messageBox(caption, text);
     return succeeded();
+}
+
+void LinuxPlatform::reportFailure(const std::string& reason) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "orvane: %s\n", reason.c_str());
 }
 
 // --- the folder chooser
@@ -320,8 +298,6 @@ int LinuxPlatform::runEventLoop() {
 
 void LinuxPlatform::endProcess(int status) {
     keepClipboardAfterExit();
-    std::cout.flush();
-    std::cerr.flush();
     std::fflush(nullptr);
     // At once: no teardown of the toolkit, whose windows are closed already.
     ::_exit(status);
