@@ -45,13 +45,14 @@ bool fileExists(const std::string& name) {
 }  // namespace
 
 std::optional<int> answerInformationOption(const std::vector<std::string>& arguments, const Platform& platform,
-                                           std::ostream& out) {
+                                           std::FILE* out) {
     if (arguments.size() != 1) return std::nullopt;
     const std::string& option = arguments.front();
     if (option != "--help" && option != "--version") return std::nullopt;
     if (fileExists(option)) return std::nullopt;
-    out << (option == "--help" ? helpText(platform.settingsFilePath()) : versionText());
-    out.flush();
+    const std::string answer = option == "--help" ? helpText(platform.settingsFilePath()) : versionText();
+    std::fputs(answer.c_str(), out);
+    std::fflush(out);
     return 0;
 }
 

@@ -2,8 +2,8 @@
 // The two questions a Linux user asks any program on the command line, answered
 // before the conversion run sees its argument: `orvane --help` and `orvane --version`.
 
+#include <cstdio>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,6 @@ namespace orvane {
 // file to convert, as it always was: then, and for any other arguments, nothing is
 // printed and the result is empty. The help names the platform's settings file.
 std::optional<int> answerInformationOption(const std::vector<std::string>& arguments, const Platform& platform,
-                                           std::ostream& out);
+                                           std::FILE* out);
 
 }  // namespace orvane
