@@ -16,12 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <ostream>
 #include <sstream>
@@ -67,6 +69,9 @@ struct Launch {
     std::vector<std::string> environment;
     fs::path folder;                   // the current folder of the process
     bool answerMessageBoxes = false;   // press OK on each message box of the program
+    // The program's windows live in a Wayland compositor nested in the X server, out
+    // of xdotool's sight: Return is pressed into the compositor's window instead.
+    bool boxesInNestedCompositor = false;
     // A third pipe, on descriptor 3 of the process, read like stdout and stderr: a
     // caller that reads the program's output that way waits for every holder of it.
     bool pipeOnDescriptor3 = false;
@@ -102,6 +107,14 @@ void answerMessageBoxes(const std::vector<std::string>& environment, std::set<st
         runProcess({{"xdotool", "key", "--window", window, "Return"}, environment, fs::current_path()});
         answered.insert(window);
     }
+}
+
+// The nested compositor's window covers the X screen's top left corner; the pointer
+// over it gives it the keyboard, and the compositor hands the key to its active
+// window, the message box.
+void pressReturnInNestedCompositor(const std::vector<std::string>& environment) {
+    runProcess({{"xdotool", "mousemove", "200", "200", "key", "Return"}, environment, fs::current_path()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
 // Starts the program from its argument vector (no shell), collects stdout and stderr
@@ -160,8 +173,12 @@ Finished runProcess(const Launch& launch) {
             killed = true;
         }
         if (::poll(fds, static_cast<nfds_t>(streams), 100) == 0 && launch.answerMessageBoxes &&
-            Clock::now() > firstLook)
-            answerMessageBoxes(launch.environment, answered);
+            Clock::now() > firstLook) {
+            if (launch.boxesInNestedCompositor)
+                pressReturnInNestedCompositor(launch.environment);
+            else
+                answerMessageBoxes(launch.environment, answered);
+        }
         for (int i = 0; i < streams; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char buffer[4096];
@@ -219,6 +236,48 @@ bool waitFor(const std::function<bool()>& condition) {
     return true;
 }
 
+// Starts a program that runs beside the test, its output thrown away.
+pid_t startBeside(const std::vector<std::string>& argvWords, const std::vector<std::string>& environment) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> words = argvWords;
+    std::vector<std::string> variables = environment;
+    std::vector<char*> argv, envp;
+    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Ends a program started beside the test: asked first, killed when it does not listen.
+void stopBeside(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 40; ++i) {
+        if (::waitpid(pid, &status, WNOHANG) != 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+}
+
+// The keeper the program left behind serves the X clipboard until another program
+// takes it: an owner of the test's that serves one request, and that request, end it.
+void takeXClipboardBack(const std::vector<std::string>& display) {
+    const pid_t owner = startBeside({"xclip", "-quiet", "-loops", "1", "-selection", "clipboard", "-in"}, display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    runProcess({{"xclip", "-o", "-selection", "clipboard"}, display, fs::current_path()});
+    stopBeside(owner);
+}
+
 const std::string kTitle = orvane::build::kApplicationTitle;
 
 // A message box as it reaches stderr when there is no display.
@@ -238,6 +297,7 @@ protected:
     }
 
     void TearDown() override {
+        if (keeperLeftOnX_) takeXClipboardBack(environment(true, standardPath()));
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
@@ -295,6 +355,7 @@ protected:
     }
 
     fs::path root_;
+    bool keeperLeftOnX_ = false;  // a run copied to the X clipboard: its keeper still serves
 };
 
 // --- Conversions
@@ -609,6 +670,71 @@ TEST_F(Orvane, ConvertsWhateverSignalStateItsParentLeft) {
     EXPECT_EQ(signals(masks[1]), 0u) << masks[1];  // SigIgn: none ignored
 }
 
+struct DescriptorCase {
+    const char* label;
+    const char* settings;
+    const char* starter;  // a program the run starts that leaves a background child, or ""
+    bool display;
+    friend std::ostream& operator<<(std::ostream& out, const DescriptorCase& row) { return out << row.label; }
+};
+
+class OrvaneDescriptors : public Orvane, public testing::WithParamInterface<DescriptorCase> {};
+
+// A caller reads the program's output through a pipe on descriptor 3: it must see
+// the pipe's end when the program has ended, although programs the run started
+// (the clipboard keeper, a background child of Ghostscript or of the desktop's
+// opener) live on.
+TEST_P(OrvaneDescriptors, AreNotHandedToStartedPrograms) {
+    const DescriptorCase& c = GetParam();
+    settings(c.settings);
+    writePostScript(work() / "report.ps", "descriptors");
+    const fs::path leftBehind = root_ / "background.pid";
+    const std::string starter = c.starter;
+    if (!starter.empty()) {
+        const std::string goOn = starter == "gs" ? "exec '" + searchPath("gs") + "' \"$@\"\n" : "";
+        tool(starter, "#!/bin/sh\nsleep 30 </dev/null >/dev/null 2>&1 &\necho $! > '" + leftBehind.string() +
+                          "'\n" + goOn);
+    }
+    std::vector<std::string> argv{program().string(), (work() / "report.ps").string()};
+    Launch launch{argv, environment(c.display, standardPath()), work(), c.display};
+    launch.pipeOnDescriptor3 = true;
+    launch.patience = std::chrono::seconds(20);
+
+    const Finished run = runProcess(launch);
+    keeperLeftOnX_ = c.display;
+    if (!starter.empty() && waitFor([&] { return fs::exists(leftBehind); }))
+        ::kill(std::stoi(readFile(leftBehind)), SIGKILL);
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(work() / "report.pdf"));
+    EXPECT_TRUE(run.descriptor3Closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, OrvaneDescriptors,
+    testing::Values(DescriptorCase{"ghostscriptsChild", "", "gs", false},
+                    DescriptorCase{"clipboardKeeper", "[Command]\nCopy=Yes\n", "", true},
+                    DescriptorCase{"desktopOpenersChild", "[Command]\nOpen=Yes\n", "xdg-open", true}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+// Choosing the output folder at every conversion needs the folder dialog, which
+// needs a display: without one the run ends with one line saying so.
+TEST_F(Orvane, InSelectModeWithoutADisplaySaysTheFolderDialogCannotBeShown) {
+    settings("[PDFOUT]\nPath=Select\n");
+    writePostScript(work() / "report.ps", "never converted");
+
+    const Finished run = orvane({(work() / "report.ps").string()}, false);
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> said = lines(run.err);
+    ASSERT_EQ(said.size(), 1u) << run.err;
+    EXPECT_NE(said[0].find("folder dialog cannot be shown"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(work() / "report.pdf"));
+    EXPECT_TRUE(fs::exists(work() / "report.ps"));
+}
+
 // --- Loading Qt
 
 struct LoadCase {
@@ -692,6 +818,7 @@ TEST_F(Orvane, CopiesACommandThatAShellReadsBackAsGhostscriptsArguments) {
                    "' \"$@\"\n");
 
     const Finished run = orvane({(work() / name).string()}, true);
+    keeperLeftOnX_ = true;
 
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.status, 0) << run.err;
@@ -711,6 +838,187 @@ TEST_F(Orvane, CopiesACommandThatAShellReadsBackAsGhostscriptsArguments) {
     EXPECT_EQ(shell.out, readFile(root_ / "gs-arguments"));
     expectNothingRanThroughAShell();
 }
+
+struct TrashCase {
+    const char* label;
+    const char* home;     // relative to the test's folder, or absolute
+    const char* dataHome; // the same; "" leaves XDG_DATA_HOME unset
+    friend std::ostream& operator<<(std::ostream& out, const TrashCase& row) { return out << row.label; }
+};
+
+class OrvaneWithoutATrash : public Orvane, public testing::WithParamInterface<TrashCase> {};
+
+// A file goes into a real trash or stays where it is.
+TEST_P(OrvaneWithoutATrash, LeavesTheFileWhereItIsAndSaysSo) {
+    const TrashCase& c = GetParam();
+    settings("[Command]\nPSKill=Yes\n");
+    writePostScript(work() / "keep me.ps", "kept");
+    writeFile(root_ / "a file", "not a folder");
+    const auto place = [&](const std::string& where) { return where.front() == '/' ? where : (root_ / where).string(); };
+    std::vector<std::string> variables;
+    for (const std::string& variable : environment(false, standardPath())) {
+        if (variable.starts_with("HOME="))
+            variables.push_back("HOME=" + place(c.home));
+        else if (variable.starts_with("XDG_DATA_HOME=")) {
+            if (*c.dataHome) variables.push_back("XDG_DATA_HOME=" + place(c.dataHome));
+        } else
+            variables.push_back(variable);
+    }
+
+    const Finished run = runProcess({{program().string(), (work() / "keep me.ps").string()}, variables, work()});
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find(printedMessage(orvane::message::kRecycleFailed)), std::string::npos) << run.err;
+    EXPECT_NE(readFile(work() / "keep me.ps").find("kept"), std::string::npos);
+    std::set<std::string> inWork;
+    for (const auto& entry : fs::directory_iterator(work())) inWork.insert(entry.path().filename().string());
+    EXPECT_EQ(inWork, (std::set<std::string>{"keep me.ps", "keep me.pdf"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, OrvaneWithoutATrash,
+                         testing::Values(TrashCase{"dataHomeIsAFile", "home", "a file"},
+                                         TrashCase{"homeIsAFile", "a file", ""},
+                                         TrashCase{"dataHomeCannotHoldFolders", "home", "/proc/orvane-no-trash"}),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+// --- The clipboard keepers
+
+// A Wayland compositor (weston) nested in the X server, for as long as the object lives.
+class NestedWayland {
+public:
+    static constexpr const char* kSocket = "wl-orvane";
+
+    NestedWayland(const std::vector<std::string>& environment, const fs::path& runtimeFolder)
+        : socket_(runtimeFolder / kSocket) {
+        // The kiosk shell starts no helper programs of its own, which would outlive
+        // weston when it is stopped.
+        pid_ = startBeside({"weston", "--backend=x11-backend.so", "--shell=kiosk-shell.so",
+                            std::string("--socket=") + kSocket, "--idle-time=0"},
+                           environment);
+        ready_ = pid_ > 0 && waitFor([&] { return fs::exists(socket_); });
+    }
+    ~NestedWayland() { stopBeside(pid_); }
+    NestedWayland(const NestedWayland&) = delete;
+    NestedWayland& operator=(const NestedWayland&) = delete;
+
+    bool ready() const { return ready_; }
+
+private:
+    fs::path socket_;
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+struct KeeperCase {
+    const char* label;
+    bool wayland;        // Qt runs on Wayland in a nested weston; else on the X server
+    const char* keeper;  // the program that keeps the text
+    friend std::ostream& operator<<(std::ostream& out, const KeeperCase& row) { return out << row.label; }
+};
+
+class OrvaneClipboard : public Orvane, public testing::WithParamInterface<KeeperCase> {
+protected:
+    void SetUp() override {
+        Orvane::SetUp();
+        if (GetParam().wayland) {
+            wayland_ = std::make_unique<NestedWayland>(environment(true, standardPath()), root_ / "run");
+            ASSERT_TRUE(wayland_->ready()) << "weston did not start";
+        }
+    }
+    void TearDown() override {
+        keeperLeftOnX_ = !GetParam().wayland;
+        wayland_.reset();  // its clients, the keeper among them, end with it
+        Orvane::TearDown();
+    }
+
+    std::vector<std::string> sessionEnvironment(const std::string& path) const {
+        std::vector<std::string> variables = environment(true, path);
+        if (GetParam().wayland) {
+            variables.push_back(std::string("WAYLAND_DISPLAY=") + NestedWayland::kSocket);
+            variables.push_back("QT_QPA_PLATFORM=wayland");
+        }
+        return variables;
+    }
+
+    Finished copyRun(const std::string& path) const {
+        settings("[Command]\nCopy=Yes\n");
+        writePostScript(work() / "copy me.ps", "clipboard");
+        Launch launch{{program().string(), (work() / "copy me.ps").string()}, sessionEnvironment(path), work(), true};
+        launch.boxesInNestedCompositor = GetParam().wayland;
+        launch.patience = std::chrono::seconds(30);
+        return runProcess(launch);
+    }
+
+    std::string clipboard() const {
+        const std::vector<std::string> paste = GetParam().wayland
+                                                   ? std::vector<std::string>{"wl-paste", "--no-newline"}
+                                                   : std::vector<std::string>{"xclip", "-o", "-selection", "clipboard"};
+        return runProcess({paste, sessionEnvironment(standardPath()), work()}).out;
+    }
+
+    std::unique_ptr<NestedWayland> wayland_;
+};
+
+// The program ends right after its last message; the text stays on the clipboard,
+// served by the keeper.
+TEST_P(OrvaneClipboard, KeepsTheTextAfterTheProgramHasEnded) {
+    const Finished run = copyRun(standardPath());
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(clipboard(), "gs -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile='" + work().string() +
+                               "/copy me.pdf' -c 300000 setvmthreshold save pop -f '" + work().string() +
+                               "/copy me.ps'");
+}
+
+// Without the keeper the clipboard step fails (its failure route, not "sent to the
+// clipboard"), one line on stderr names what is missing, and the program still ends.
+TEST_P(OrvaneClipboard, FailsWithoutItsKeeperAndSaysWhichIsMissing) {
+    fs::create_directory(root_ / "only-gs");
+    fs::create_symlink(searchPath("gs"), root_ / "only-gs" / "gs");
+
+    const Finished run = copyRun((root_ / "only-gs").string());
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(fs::exists(work() / "copy me.pdf"));
+    std::vector<std::string> naming;
+    for (const std::string& line : lines(run.err))
+        if (line.find(GetParam().keeper) != std::string::npos) naming.push_back(line);
+    EXPECT_EQ(naming.size(), 1u) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, OrvaneClipboard,
+                         testing::Values(KeeperCase{"x11", false, "xclip"}, KeeperCase{"wayland", true, "wl-copy"}),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+class OrvaneQtPlatformList : public Orvane, public testing::WithParamInterface<const char*> {};
+
+// QT_QPA_PLATFORM may list platforms to try in turn, as Qt itself does: the first one
+// that can connect is used. Here only the X server answers.
+TEST_P(OrvaneQtPlatformList, UsesTheFirstThatConnects) {
+    settings("[Command]\nCopy=Yes\n");
+    writePostScript(work() / "listed.ps", "platform list");
+    std::vector<std::string> variables = environment(true, standardPath());
+    variables.push_back(std::string("QT_QPA_PLATFORM=") + GetParam());
+
+    const Finished run = runProcess({{program().string(), (work() / "listed.ps").string()}, variables, work(), true});
+    keeperLeftOnX_ = true;
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.messageBoxes, 1);  // "クリップボードにコマンドを送信しました。"
+    const std::string clipboard = runProcess({{"xclip", "-o", "-selection", "clipboard"}, variables, work()}).out;
+    EXPECT_EQ(clipboard.rfind("gs -dSAFER ", 0), 0u) << clipboard;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, OrvaneQtPlatformList, testing::Values("wayland;xcb", "xcb;wayland", "xcb"),
+                         [](const auto& row) {
+                             std::string name = row.param;
+                             std::replace(name.begin(), name.end(), ';', '_');
+                             return name;
+                         });
 
 TEST_F(Orvane, OpensThePdfAndTheFolderThroughTheDesktop) {
     settings("[Command]\nPDFOpen=Yes\nOpen=Yes\n");

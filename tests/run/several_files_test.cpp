@@ -25,7 +25,8 @@ FakePlatform droppedTogether(const Flags& flags, const std::string& outPath = "D
 std::string said(const char* text, const std::string& path) { return std::string("msg ") + text + "\n" + path; }
 
 std::string commandFor(const std::string& input, const std::string& pdf) {
-    return composeGhostscriptCall(PathStyle::Windows, pdf, input).commandLine;
+    const GhostscriptProgram onSearchPath{R"(C:\gs\bin\gswin32c.exe)", "gswin32c.exe"};
+    return composeGhostscriptCall(PathStyle::Windows, onSearchPath, pdf, input).commandLine;
 }
 
 std::string failed(int code) {

@@ -44,16 +44,13 @@ bool fileExists(const std::string& name) {
 
 }  // namespace
 
-std::optional<int> answerInformationOption(const std::vector<std::string>& arguments, const Platform& platform,
-                                           std::FILE* out) {
+std::optional<std::string> informationOptionAnswer(const std::vector<std::string>& arguments,
+                                                   const Platform& platform) {
     if (arguments.size() != 1) return std::nullopt;
     const std::string& option = arguments.front();
     if (option != "--help" && option != "--version") return std::nullopt;
     if (fileExists(option)) return std::nullopt;
-    const std::string answer = option == "--help" ? helpText(platform.settingsFilePath()) : versionText();
-    std::fputs(answer.c_str(), out);
-    std::fflush(out);
-    return 0;
+    return option == "--help" ? helpText(platform.settingsFilePath()) : versionText();
 }
 
 }  // namespace orvane

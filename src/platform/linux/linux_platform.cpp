@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/linux/clipboard_keeper.h"
 #include "platform/linux/gui_toolkit.h"
 #include "platform/linux/posix_process.h"
 #include "platform/linux/profile_file.h"
@@ -17,8 +18,6 @@
 namespace orvane {
 
 namespace {
-
-bool startsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
 // The toolkit module lives beside the program in a portable folder, so that folder is
 // complete in itself wherever it is copied; an installation under a prefix keeps it
@@ -86,6 +85,9 @@ void makeFolders(const std::string& folder) {
 
 LinuxPlatform::LinuxPlatform(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+    // Programs the toolkit starts (the desktop's opener) pass on what they inherit;
+    // the descriptors a caller handed us above 2 stop here.
+    posix::closeInheritedDescriptorsOnExec();
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
@@ -107,6 +109,11 @@ GuiToolkit* LinuxPlatform::runningToolkit() {
 bool LinuxPlatform::startGui() { return runningToolkit() != nullptr; }
 
 // --- the process itself
+
+void LinuxPlatform::explain(const std::string& line) const {
+    std::fflush(stdout);
+    std::fprintf(stderr, "orvane: %s\n", line.c_str());
+}
 
 std::string LinuxPlatform::executablePath() const {
     std::string path(256, '\0');
@@ -183,7 +190,11 @@ Outcome<ProgramExit> LinuxPlatform::runProgram(const ProgramCall& call) {
     // What this program printed so far comes before what the child prints.
     std::fflush(nullptr);
 
-    const Outcome<pid_t> started = posix::startProgram(call.argv);
+    // A program the platform found by its path is started from there; otherwise
+    // argv[0] is looked up on the search path.
+    std::vector<std::string> argv = call.argv;
+    if (!call.program.empty() && !argv.empty()) argv.front() = call.program;
+    const Outcome<pid_t> started = posix::startProgram(argv);
     if (!started) return started.failure();
     return posix::waitForExit(*started);
 }
@@ -195,7 +206,7 @@ Status LinuxPlatform::shellOpen(WindowHandle /*owner*/, const std::string& targe
     GuiToolkit* gui = runningToolkit();
     if (!gui) return Failure{"no display to open " + target + " on"};
     // Like the shell's "open": handed over, not waited for, its result not looked at.
-    if (startsWith(target, "mailto:") || startsWith(target, "http://") || startsWith(target, "https://"))
+    if (target.starts_with("mailto:") || target.starts_with("http://") || target.starts_with("https://"))
         gui->openLink(target);
     else
         gui->openFile(absolutePath(target));
@@ -211,28 +222,27 @@ Outcome<int> LinuxPlatform::moveToRecycleBin(WindowHandle /*owner*/, const std::
 
 // --- clipboard
 
-Status LinuxPlatform::clearClipboard() {
-    GuiToolkit* gui = runningToolkit();
-    if (!gui) return Failure{"no display for the clipboard"};
-    gui->clearClipboard();
-    return succeeded();
-}
+// An empty text is what "cleared" means to the keepers, which serve what they were given.
+Status LinuxPlatform::clearClipboard() { return putOnClipboard(""); }
 
-Status LinuxPlatform::setClipboardText(const std::string& text) {
-    GuiToolkit* gui = runningToolkit();
-    if (!gui) return Failure{"no display for the clipboard"};
-    if (!gui->setClipboardText(text)) return Failure{"the clipboard did not take the text"};
-    return succeeded();
-}
+Status LinuxPlatform::setClipboardText(const std::string& text) { return putOnClipboard(text); }
 
-void LinuxPlatform::keepClipboardAfterExit() {
-    // Only a toolkit that was loaded can have put anything on the clipboard.
-    if (toolkit_) toolkit_->keepClipboardAfterExit();
+Status LinuxPlatform::putOnClipboard(const std::string& text) {
+    GuiToolkit* gui = runningToolkit();
+    const std::string platform = gui ? gui->platformName() : "";
+    Status handed = Failure{"the clipboard needs an X11 or Wayland display, and none answers"};
+    if (platform == "xcb")
+        handed = handToClipboardKeeper(DisplayServer::X11, text);
+    else if (platform.starts_with("wayland"))
+        handed = handToClipboardKeeper(DisplayServer::Wayland, text);
+    else if (gui)
+        handed = Failure{"the clipboard needs an X11 or Wayland display, not Qt's " + platform + " platform"};
+    return handed;
 }
 
 // --- message box
 
-Status LinuxPlatform::messageBox(const std::string& caption, const std::string& text) {
+Status LinuxPlatform::messageBox(const std::string& caption, const std::string& text, WindowHandle owner) {
     GuiToolkit* gui = runningToolkit();
     if (!gui) {
         // Without a display the message still reaches the person who started the run.
@@ -240,20 +250,29 @@ Status LinuxPlatform::messageBox(const std::string& caption, const std::string& 
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return succeeded();
     }
-    gui->messageBox(caption, text);
+    gui->messageBox(caption, text, owner);
     return succeeded();
 }
 
 void LinuxPlatform::reportFailure(const std::string& reason) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "orvane: %s\n", reason.c_str());
+    // Clearing and then filling the clipboard fail alike, one after the other: the
+    // person at the terminal needs the cause once.
+    if (reason == lastReportedFailure_) return;
+    lastReportedFailure_ = reason;
+    explain(reason);
 }
 
 // --- the folder chooser
 
 Outcome<ItemList> LinuxPlatform::browseForFolder(const BrowseInfo& info) {
     GuiToolkit* gui = runningToolkit();
-    if (!gui) return Failure{"no display for the folder chooser"};
+    if (!gui) {
+        // The run ends as if the dialog had been cancelled; a person at a terminal
+        // learns why.
+        const Failure noDisplay{"the folder dialog cannot be shown: no X11 or Wayland display answers"};
+        explain(noDisplay.reason);
+        return noDisplay;
+    }
     std::optional<std::string> chosen = gui->chooseFolder(info);
     if (!chosen) return ItemList{0};
     auto folder = std::make_unique<ChosenFolder>(ChosenFolder{std::move(*chosen)});
@@ -297,9 +316,9 @@ int LinuxPlatform::runEventLoop() {
 }
 
 void LinuxPlatform::endProcess(int status) {
-    keepClipboardAfterExit();
     std::fflush(nullptr);
-    // At once: no teardown of the toolkit, whose windows are closed already.
+    // At once: no teardown of the toolkit, whose windows are closed already. The
+    // clipboard's text, if any, is with its keeper.
     ::_exit(status);
 }
 

@@ -35,10 +35,6 @@ public:
     // be reached. True when it runs afterwards.
     bool startGui();
 
-    // Makes the text this process put on the clipboard outlive the process (X11
-    // forgets a selection when its owner exits). endProcess() calls it.
-    void keepClipboardAfterExit();
-
     PathStyle pathStyle() const override { return PathStyle::Posix; }
 
     std::string executablePath() const override;
@@ -52,11 +48,15 @@ public:
                                   const std::string& key) override;
     Status writeProfileString(const std::string& file, const std::string& section, const std::string& key,
                               const std::string& value) override;
+    bool profileCanHold(const std::string&) const override { return true; }  // UTF-8 files
 
     PathKind pathKind(const std::string& path) override;
     bool canWriteFile(const std::string& path) override;
     Status moveFile(const std::string& from, const std::string& to) override;
     Status deleteFile(const std::string& path) override;
+
+    // gs, which the process start looks up on the search path itself.
+    Outcome<GhostscriptProgram> findGhostscript() override { return GhostscriptProgram{"", "gs"}; }
 
     Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
 
@@ -66,7 +66,7 @@ public:
     Status clearClipboard() override;
     Status setClipboardText(const std::string& text) override;
 
-    Status messageBox(const std::string& caption, const std::string& text) override;
+    Status messageBox(const std::string& caption, const std::string& text, WindowHandle owner = 0) override;
     void reportFailure(const std::string& reason) override;
 
     Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
@@ -86,6 +86,10 @@ private:
     GuiToolkit* toolkit();
     // The toolkit when it could be loaded and started, else nullptr.
     GuiToolkit* runningToolkit();
+    // Hands the text to the keeper of the session Qt runs in.
+    Status putOnClipboard(const std::string& text);
+    // One line on stderr for a person at a terminal, naming what went wrong.
+    void explain(const std::string& line) const;
 
     // A folder the chooser handed out; the item list is the record's address.
     struct ChosenFolder {
@@ -94,6 +98,7 @@ private:
 
     std::vector<std::string> arguments_;  // argv[1..]
     bool toolkitTried_ = false;
+    std::string lastReportedFailure_;  // a cause told twice in a row is told once
     std::unique_ptr<GuiToolkit> toolkit_;
     std::map<ItemList, std::unique_ptr<ChosenFolder>> chosenFolders_;
 };

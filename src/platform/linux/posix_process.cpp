@@ -98,7 +98,7 @@ void ownSignalState() {
 
 void closeInheritedDescriptorsOnExec() { ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC); }
 
-Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const StandardStreams& streams) {
+Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const StandardStreams& streams, int* startError) {
     if (argv.empty()) return Failure{"no program named"};
     // What was inherited must not decide whether the program can be waited for.
     ownSignalState();
@@ -119,6 +119,7 @@ Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const Standard
     pid_t pid = 0;
     const int spawned =
         ::posix_spawnp(&pid, pointers[0], setup.actions(), setup.attributes(), pointers.data(), environ);
+    if (startError) *startError = spawned;
     if (spawned != 0) return Failure{"cannot start " + argv[0] + ": " + std::strerror(spawned)};
     return pid;
 }
@@ -164,17 +165,6 @@ std::optional<ProgramExit> waitForExit(pid_t pid, std::chrono::milliseconds limi
 void killAndCollect(pid_t pid) {
     ::kill(pid, SIGKILL);
     (void)waitForExit(pid);
-}
-
-bool writeAll(int fd, std::string_view data) {
-    std::size_t written = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace orvane::posix

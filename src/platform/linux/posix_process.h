@@ -12,7 +12,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -41,8 +40,10 @@ void closeInheritedDescriptorsOnExec();
 
 // Starts the program from its argument vector, never through a shell; argv[0] is
 // looked up on PATH when it holds no '/'. Failure: it could not be found or started
-// (the reason names the program and the cause).
-Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const StandardStreams& streams = {});
+// (the reason names the program and the cause; the cause's errno goes to
+// `startError` when given, ENOENT for a program not on the search path).
+Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const StandardStreams& streams = {},
+                            int* startError = nullptr);
 
 // Waits for the program's end, through interruptions by signals.
 ProgramExit waitForExit(pid_t pid);
@@ -55,8 +56,5 @@ void killAndCollect(pid_t pid);
 
 // How a wait status reads as a ProgramExit.
 ProgramExit exitOf(int waitStatus);
-
-// Writes all of the data, through interruptions and partial writes. False on error.
-bool writeAll(int fd, std::string_view data);
 
 }  // namespace orvane::posix

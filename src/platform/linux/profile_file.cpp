@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/linux/posix_io.h"
+
 namespace orvane::profile {
 
 namespace {
@@ -67,16 +69,6 @@ ReadResult readWhole(const std::string& path, std::string& content, FileFacts& f
         return ReadResult::Failed;
     }
     return ReadResult::Read;
-}
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 // The process's umask, read without changing it (umask() can only be read by setting it).
@@ -158,7 +150,7 @@ bool writeProfileValue(const std::string& path, std::string_view section, std::s
     }
     const mode_t mode = exists ? (facts.mode & 07777) : (0666 & ~currentUmask());
     if (::fchmod(fd.get(), mode) != 0) return discard();
-    if (!writeAll(fd.get(), updated)) return discard();
+    if (!posix::writeAll(fd.get(), updated)) return discard();
     if (::fsync(fd.get()) != 0) return discard();
     if (!fd.close()) return discard();
     if (::rename(temporary.c_str(), target->c_str()) != 0) return discard();

@@ -40,4 +40,18 @@ std::string toUtf8(std::wstring_view text) {
     return out;
 }
 
+bool fitsAnsiCodePage(std::wstring_view text) {
+    if (text.empty()) return true;
+    const auto length = static_cast<int>(text.size());
+    // A system whose ANSI code page is UTF-8 holds every valid text; the used-default
+    // flag is not allowed with that code page.
+    if (GetACP() == CP_UTF8)
+        return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), length, nullptr, 0, nullptr,
+                                   nullptr) > 0;
+    BOOL usedDefault = FALSE;
+    int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0, nullptr,
+                                   &usedDefault);
+    return size > 0 && !usedDefault;
+}
+
 }  // namespace orvane::win32

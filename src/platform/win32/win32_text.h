@@ -16,5 +16,8 @@ Outcome<std::wstring> toWide(std::string_view text);
 std::wstring toWideLossy(std::string_view text);
 // Unpaired surrogates become U+FFFD; never fails.
 std::string toUtf8(std::wstring_view text);
+// Whether the system's ANSI code page holds every character of the text exactly:
+// no character replaced by the default one, none by a look-alike ("é" as "e").
+bool fitsAnsiCodePage(std::wstring_view text);
 
 }  // namespace orvane::win32

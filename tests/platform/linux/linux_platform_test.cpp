@@ -259,7 +259,7 @@ TEST_P(LinuxProgram, StartsThroughPathAndReportsHowItEnded) {
         if (word == "NOT_EXECUTABLE") word = folder / "not-executable";
 
     LinuxPlatform platform = makePlatform();
-    const Outcome<ProgramExit> result = platform.runProgram(ProgramCall{argv, ""});
+    const Outcome<ProgramExit> result = platform.runProgram(ProgramCall{argv, "", ""});
     ASSERT_EQ(result.ok(), c.starts);
     if (!c.starts) return;
     EXPECT_EQ(result->kind, c.kind);
@@ -315,21 +315,22 @@ std::string readClipboardWithXclip() {
     return xclip.readAllStandardOutput().toStdString();
 }
 
+// The text goes to a keeper program (xclip on X11), which serves it to others
+// whether or not this process is still there.
 TEST(LinuxGui, ClipboardTakesTheTextAndKeepsItForOthersAfterwards) {
     LinuxPlatform platform = makePlatform();
     const std::string text = "gs -sOutputFile='/tmp/日本語 $x.pdf' -f '/tmp/it'\\''s `x`.ps'";
 
     ASSERT_TRUE(platform.setClipboardText("first").ok());
+    EXPECT_EQ(readClipboardWithXclip(), "first");
     ASSERT_TRUE(platform.clearClipboard().ok());
-    EXPECT_TRUE(QGuiApplication::clipboard()->text(QClipboard::Clipboard).isEmpty());
+    EXPECT_EQ(readClipboardWithXclip(), "");
 
     ASSERT_TRUE(platform.setClipboardText(text).ok());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Clipboard).toStdString(), text);
-
-    // What the program does on its way out: another program serves the text now.
-    platform.keepClipboardAfterExit();
     EXPECT_FALSE(QGuiApplication::clipboard()->ownsClipboard());
     EXPECT_EQ(readClipboardWithXclip(), text);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Clipboard).toStdString(), text);
+    EXPECT_FALSE(platform.setClipboardText(std::string("a\0b", 3)).ok());
 }
 
 struct DialogAnswer {

@@ -93,22 +93,92 @@ TEST(Profile, ValuesCrossInTheAnsiCodePageAndComeBackWhole) {
     ScratchFolder folder(L"profile");
     Win32Platform platform;
     std::string file = folder.utf8(L"Setting.ini");
-    const std::string japanese = "C:\\ソフト\\表";
+    // In the code page under test: Japanese in 932, Western letters in 1252.
+    const std::string folderName = fitsAnsi("C:\\ソフト\\表") ? "C:\\ソフト\\表" : "C:\\Müller Ärger";
     const std::string longValue(3000, 'x');  // far beyond the 254 bytes of the old buffer
 
-    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", japanese));
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", folderName));
     ASSERT_TRUE(platform.writeProfileString(file, "Command", "Long", longValue));
 
     std::string bytes = readBytes(folder / L"Setting.ini");
-    EXPECT_NE(bytes.find("Path=" + ansiBytes(japanese) + "\r\n"), std::string::npos) << bytes;
-    if (fitsAnsi(japanese))
-        EXPECT_EQ(platform.readProfileString(file, "pdfout", "PATH"), japanese);
-    else
-        EXPECT_EQ(platform.readProfileString(file, "pdfout", "PATH"), "C:\\???\\?") << "what the code page holds";
+    EXPECT_NE(bytes.find("Path=" + ansiBytes(folderName) + "\r\n"), std::string::npos) << bytes;
+    EXPECT_EQ(platform.readProfileString(file, "pdfout", "PATH"), folderName);
     EXPECT_EQ(platform.readProfileString(file, "Command", "Long"), longValue);
     EXPECT_EQ(platform.readProfileString(file, "Command", "Missing"), "");
     EXPECT_EQ(platform.readProfileString(folder.utf8(L"none.ini"), "Command", "Copy"), "");
 }
+
+TEST(Profile, SavingTwiceGivesTheSameFileWithTheValueOnce) {
+    ScratchFolder folder(L"profile-twice");
+    Win32Platform platform;
+    const std::string file = folder.utf8(L"Setting.ini");
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", " /x y "));
+    const std::string once = readBytes(folder / L"Setting.ini");
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", " /x y "));
+    EXPECT_EQ(readBytes(folder / L"Setting.ini"), once);
+    EXPECT_EQ(once.find("/x y"), once.rfind("/x y")) << once;
+    EXPECT_EQ(platform.readProfileString(file, "PDFOUT", "Path"), "/x y");
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", "Default"));
+    EXPECT_NE(readBytes(folder / L"Setting.ini").find("Path=Default\r\n"), std::string::npos);
+}
+
+// The read grows its buffer while the value may have been cut. Wine cuts a quoted
+// value one character shorter than an unquoted one, so the lengths either side of
+// each buffer size come back whole too.
+TEST(Profile, LongValuesComeBackWholeQuotedOrNot) {
+    ScratchFolder folder(L"profile-long");
+    Win32Platform platform;
+    const std::string file = folder.utf8(L"Setting.ini");
+    for (size_t length : {253u, 254u, 255u, 256u, 257u, 510u, 511u, 512u, 1022u, 1023u, 1024u}) {
+        std::string value(length, 'x');
+        value.front() = '/';
+        for (const char* quote : {"", "\"", "'"}) {
+            SCOPED_TRACE(std::to_string(length) + " characters, quoted by [" + quote + "]");
+            if (FILE* f = _wfopen((folder / L"Setting.ini").c_str(), L"wb")) {
+                fprintf(f, "[PDFOUT]\r\nPath=%s%s%s\r\n", quote, value.c_str(), quote);
+                fclose(f);
+            }
+            EXPECT_EQ(platform.readProfileString(file, "PDFOUT", "Path").size(), length);
+        }
+    }
+}
+
+// Which texts the file can hold depends on the system's code page; a text it cannot
+// hold is refused whole, never stored as look-alikes or "?".
+struct HoldCase {
+    const char* label;
+    const char* text;
+    bool in932;
+    bool in1252;
+};
+
+class ProfileHolds : public testing::TestWithParam<HoldCase> {};
+
+TEST_P(ProfileHolds, ExactlyWhatTheCodePageHolds) {
+    const HoldCase& c = GetParam();
+    const UINT codePage = GetACP();
+    ASSERT_TRUE(codePage == 932 || codePage == 1252) << "runs under code page 932 or 1252, not " << codePage;
+    const bool expected = codePage == 932 ? c.in932 : c.in1252;
+    ScratchFolder folder(L"profile-holds");
+    Win32Platform platform;
+    std::string file = folder.utf8(L"Setting.ini");
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", "Old"));
+
+    EXPECT_EQ(platform.profileCanHold(c.text), expected);
+    EXPECT_EQ(platform.writeProfileString(file, "PDFOUT", "Path", c.text).ok(), expected);
+    EXPECT_EQ(platform.readProfileString(file, "PDFOUT", "Path"), expected ? c.text : "Old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ProfileHolds,
+    testing::Values(HoldCase{"ascii", "Z:\\tmp\\out dir", true, true},
+                    HoldCase{"japanese", "Z:\\tmp\\出力", true, false},
+                    HoldCase{"sjis_backslash", "C:\\ソフト\\表", true, false},
+                    HoldCase{"accent", "Z:\\tmp\\café", false, true},  // no look-alike "e" in 932
+                    HoldCase{"check_mark", "Z:\\tmp\\café✓", false, false},
+                    HoldCase{"halfwidth_katakana", "Z:\\ﾊﾞｰｼﾞｮﾝ", true, false},
+                    HoldCase{"euro", "Z:\\€", false, true}),
+    [](const auto& row) { return std::string(row.param.label); });
 
 TEST(Profile, AWriteThatCannotBeStoredIsAFailure) {
     ScratchFolder folder(L"profile-fail");
@@ -119,7 +189,7 @@ TEST(Profile, AWriteThatCannotBeStoredIsAFailure) {
 TEST(Program, ExitStatusComesBackThroughTheProcessHandle) {
     Win32Platform platform;
     for (int status : {0, 1, 3}) {
-        auto exit = platform.runProgram(ProgramCall{{}, "cmd.exe /c exit " + std::to_string(status)});
+        auto exit = platform.runProgram(ProgramCall{{}, "cmd.exe /c exit " + std::to_string(status), ""});
         ASSERT_TRUE(exit) << exit.failure().reason;
         EXPECT_EQ(exit->kind, ProgramExit::Kind::Exited);
         EXPECT_EQ(exit->exitCode, status);
@@ -128,7 +198,7 @@ TEST(Program, ExitStatusComesBackThroughTheProcessHandle) {
 
 TEST(Program, AProgramNotOnTheSearchPathIsAFailure) {
     Win32Platform platform;
-    auto exit = platform.runProgram(ProgramCall{{}, "gswin32c-missing.exe -dBATCH"});
+    auto exit = platform.runProgram(ProgramCall{{}, "gswin32c-missing.exe -dBATCH", ""});
     ASSERT_FALSE(exit);
     EXPECT_NE(exit.failure().reason.find("win32"), std::string::npos) << "names the backend";
 }
