@@ -42,6 +42,7 @@ seed fuzz_profile/bom 'pdfout\\ PATH\\ /srv/pdf\\ Command\\ Open\\ \xef\xbb\xbf[
 seed fuzz_profile/duplicates 'Command\\ Copy\\ Yes\\ command\\ open\\ ; comment\nCopy=top\n[Command]\ncopy=1\nCOPY=2\nno equals sign\n[command]\nOpen=3\n'
 seed fuzz_profile/new-section 'Command\\ Copy\\ No\\ X\\ k\\ [X]\nk=v'
 seed fuzz_profile/not-text 'S\\ k\\ v\\ T\\ k\\ \x00\xff\xfe\n[S]\x00\nk=\xc3\x28\n[T]\nk=\x80\n'
+seed fuzz_profile/quotes 'PDFOUT\\ Path\\ "/srv/out dir"\\ Command\\ Copy\\ [PDFOUT]\rPath= "/x y" \r[Command]\rCopy='"'"'Yes'"'"'\rPath\rk=a\x00b\r'
 seed fuzz_profile/empty 'PDFOUT\\ Path\\ Default\\ \\ \\ '
 
 # fuzz_file_name: "W" (Windows) or "P" (POSIX), the executable, then operations:
@@ -62,6 +63,10 @@ cat > "$build/profile.dict" <<'EOF'
 "[PDFOUT]"
 "[Command]"
 "Path="
+"\x0d"
+"\x22"
+"'"
+"\x00"
 EOF
 
 # --- runs

@@ -116,9 +116,15 @@ public:
     virtual std::vector<std::string> argumentList() const = 0;
     virtual std::string absolutePath(const std::string& path) const = 0;  // relative paths taken from the current folder
     // Full path of Setting.ini, the one file the conversion reads and the settings
-    // window writes. Beside the executable today; a backend may choose a per-user
-    // place when the program's folder cannot hold it. The file need not exist yet.
+    // window writes. Beside the executable on Windows; on Linux beside it only when it
+    // exists there (a portable folder), else in the user's configuration folder, since
+    // an installed program's folder is not the user's to write. The file need not
+    // exist yet; its folder neither (writeProfileString then makes it).
     virtual std::string settingsFilePath() const = 0;
+    // The folder the settings window's fixed-folder box offers before one is stored:
+    // one that exists for every user. The drive root "C:\" unless a platform names a
+    // better one (Linux: the user's home folder, since "C:\" names nothing there).
+    virtual std::string defaultFixedFolder() const { return "C:\\"; }
 
     // --- profile (INI) files; a missing file, section or key reads as ""
     virtual std::string readProfileString(const std::string& file, const std::string& section,

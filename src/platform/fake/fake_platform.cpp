@@ -38,6 +38,10 @@ std::string FakePlatform::settingsFilePath() const {
     return executable.substr(0, executable.rfind(separator) + 1) + "Setting.ini";
 }
 
+std::string FakePlatform::defaultFixedFolder() const {
+    return fixedFolder.empty() ? Platform::defaultFixedFolder() : fixedFolder;
+}
+
 bool FakePlatform::record(const std::string& operation, std::vector<std::string> values) {
     calls_.push_back({operation, std::move(values)});
     const int n = ++callCounts_[operation];

@@ -40,6 +40,7 @@ public:
     std::vector<std::string> argumentWords;
     std::string settingsFile;     // settingsFilePath(); empty: Setting.ini beside the executable
     std::string currentFolder;    // what relative paths are taken from
+    std::string fixedFolder;      // defaultFixedFolder(); empty: the platform's default, the drive root
     ProgramExit programExit;      // how runProgram's program ends
     std::vector<ProgramExit> programExits;  // when given: how the n-th run ends, one each
     int recycleResult = 0;        // moveToRecycleBin's value
@@ -96,6 +97,7 @@ public:
     std::string argumentText() const override { return arguments; }
     std::vector<std::string> argumentList() const override;
     std::string settingsFilePath() const override;
+    std::string defaultFixedFolder() const override;
     std::string absolutePath(const std::string& path) const override;
     std::string readProfileString(const std::string& file, const std::string& section,
                                   const std::string& key) override;

@@ -113,8 +113,10 @@ std::string Win32Platform::readProfileString(const std::string& file, const std:
     for (;;) {
         DWORD size = GetPrivateProfileStringW(wideSection->c_str(), wideKey->c_str(), L"", buffer.data(),
                                               static_cast<DWORD>(buffer.size()), wideFile->c_str());
-        // size - 1 means the value was cut to fit: grow until it fits whole.
-        if (size + 1 < buffer.size()) return toUtf8(std::wstring_view(buffer.data(), size));
+        // A cut value comes back as size - 1 characters, and a quoted one as size - 2
+        // (Wine drops the last character of the cut text as if it were the closing
+        // quote): grow until the value is shorter than either.
+        if (size + 2 < buffer.size()) return toUtf8(std::wstring_view(buffer.data(), size));
         buffer.resize(buffer.size() * 2);
     }
 }
