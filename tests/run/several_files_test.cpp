@@ -2,6 +2,9 @@
 // the completion actions once for the batch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+
 #include "run/ghostscript_command.h"
 #include "run/run_test_support.h"
 
@@ -79,6 +82,7 @@ TEST(SeveralFiles, AFailureConcerningOneFileNamesIt) {
                                         "recycle " + kA, P0 + "\n" + kA, "recycle " + kC, P0 + "\n" + kC,
                                         R"(open C:\My Files\)", R"(open C:\Work\)", "close frmOrvane"}));
     // All three command lines: Ghostscript ran on each.
+    ASSERT_TRUE(platform.clipboard);
     EXPECT_EQ(std::count(platform.clipboard->begin(), platform.clipboard->end(), '\n'), 2);
     EXPECT_EQ(platform.diskFiles.count(R"(C:\Work\日本語.pdf)"), 0u);
     EXPECT_NE(result.exitStatus, 0);
@@ -92,6 +96,7 @@ TEST(SeveralFiles, AFileThatCannotBeConvertedIsSkippedWithItsNameAndTheOthersGoO
 
     const std::string refused = std::string("msg ") + message::kPdfNotWritable + "\n" + R"(C:\Work\c.pdf)" + "\n" + kC;
     EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", "gs", refused, "clear", "set", C}));
+    ASSERT_TRUE(platform.clipboard);
     EXPECT_EQ(std::count(platform.clipboard->begin(), platform.clipboard->end(), '\n'), 1);  // two commands
     EXPECT_EQ(platform.diskFiles[R"(C:\Work\c.pdf)"], "old");
     EXPECT_NE(result.exitStatus, 0);
@@ -105,6 +110,7 @@ TEST(SeveralFiles, SelectModeAsksOnceForAll) {
     const MainResult result = runMain(platform);
 
     EXPECT_EQ(trace(platform), (std::vector<std::string>{"create", "browse", "gs", "gs", "gs", "close frmOrvane"}));
+    ASSERT_FALSE(platform.callsOf("sendMessage").empty());
     EXPECT_EQ(platform.callsOf("sendMessage")[0].arguments[3], R"(C:\My Files\)");  // the first file's folder
     for (const char* pdf : {R"(D:\PDF\a b.pdf)", R"(D:\PDF\日本語.pdf)", R"(D:\PDF\c.pdf)"})
         EXPECT_EQ(platform.diskFiles.count(pdf), 1u) << pdf;
@@ -122,6 +128,7 @@ struct WholeCase {
     const char* label;
     std::vector<std::string> existing;
     const char* inputRead;  // nullptr: nothing converted
+    friend std::ostream& operator<<(std::ostream& out, const WholeCase& row) { return out << row.label; }
 };
 
 class WholeArgument : public testing::TestWithParam<WholeCase> {};

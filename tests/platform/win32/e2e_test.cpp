@@ -439,13 +439,13 @@ void convertWithFailingGhostscript(const Sandbox& sandbox, const std::wstring& i
 
 TEST(PreviousPdf, SurvivesAFailedConversionOfAnotherVersion) {
     Sandbox sandbox(L"keep-previous");
-    std::wstring input = sandbox.makePostScript(L"報告 書\report.ps", "first version");
+    std::wstring input = sandbox.makePostScript(L"報告 書\\report.ps", "first version");
     std::wstring folder = folderOf(input);
     std::wstring pdf = folder + L"report.pdf";
     expectNoMoreWindowsAndExit(Program::start(sandbox, dropped(input)), true);
     const std::string good = readFile(pdf);
     ASSERT_TRUE(isPdf(pdf));
-    std::wstring second = sandbox.makePostScript(L"報告 書\report.v2.ps", "second version");
+    std::wstring second = sandbox.makePostScript(L"報告 書\\report.v2.ps", "second version");
 
     convertWithFailingGhostscript(sandbox, second);
 
@@ -455,7 +455,7 @@ TEST(PreviousPdf, SurvivesAFailedConversionOfAnotherVersion) {
 
 TEST(PreviousPdf, NoPartialPdfIsLeftWhenNoneWasThere) {
     Sandbox sandbox(L"no-partial");
-    std::wstring input = sandbox.makePostScript(L"in\broken.ps");
+    std::wstring input = sandbox.makePostScript(L"in\\broken.ps");
 
     convertWithFailingGhostscript(sandbox, input);
 
@@ -467,7 +467,7 @@ TEST(PreviousPdf, NoPartialPdfIsLeftWhenNoneWasThere) {
 TEST(ChecksBeforeGhostscript, APdfHeldOpenWithoutSharingIsLeftUntouched) {
     Sandbox sandbox(L"pdf-held");
     sandbox.writeSettings(L"Default", L"Yes", L"Yes", L"Yes", L"Yes");
-    std::wstring input = sandbox.makePostScript(L"in\report.ps");
+    std::wstring input = sandbox.makePostScript(L"in\\report.ps");
     std::wstring pdf = folderOf(input) + L"report.pdf";
     ASSERT_TRUE(writeFile(pdf, "%PDF-1.4 the previous one\n%%EOF\n"));
     // A viewer: another program holding the PDF open with share mode 0.
