@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/system_text.h"
 #include "platform/win32/win32_ghostscript.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
@@ -335,6 +336,7 @@ void Win32Platform::freeItemList(ItemList items) { CoTaskMemFree(reinterpret_cas
 
 std::intptr_t Win32Platform::sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
                                          const std::string& text) {
+    if (holdsNul(text)) return 0;
     std::wstring wide = toWideLossy(text);
     if (message != kBffmSetSelection)
         return SendMessageW(toHwnd(window), message, static_cast<WPARAM>(wParam),

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/system_text.h"
+
 namespace orvane::win32 {
 
 namespace {
@@ -17,6 +19,9 @@ std::wstring convert(std::string_view text, DWORD flags, int& size) {
 }  // namespace
 
 Outcome<std::wstring> toWide(std::string_view text) {
+    // Every text an operation hands to the system passes here: one that would arrive
+    // cut short at a NUL is refused for all of them at once.
+    if (auto checked = refuseNul("win32", {text}); !checked) return checked.failure();
     if (text.empty()) return std::wstring();
     int size = 0;
     std::wstring out = convert(text, MB_ERR_INVALID_CHARS, size);

@@ -10,7 +10,8 @@
 
 namespace orvane::win32 {
 
-// Fails (with the backend's name in the reason) when the text is not valid UTF-8.
+// Fails (with the backend's name in the reason) when the text is not valid UTF-8 or
+// holds a NUL byte (the system would take it as cut short there).
 Outcome<std::wstring> toWide(std::string_view text);
 // For texts that are not allowed to fail (a caption, a label): invalid bytes become U+FFFD.
 std::wstring toWideLossy(std::string_view text);

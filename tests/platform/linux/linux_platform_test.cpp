@@ -413,5 +413,51 @@ INSTANTIATE_TEST_SUITE_P(Displays, LinuxNoDisplay,
                                          DisplayCase{"waylandSocketAbsent", nullptr, "orvane-no-such-wayland"}),
                          [](const auto& row) { return std::string(row.param.label); });
 
+// A text holding a NUL byte would reach the system cut short at it, naming another
+// file than the one meant: every operation refuses such a text, and nothing happens.
+TEST(LinuxNoDisplayText, HoldingANulByteIsRefusedByEveryOperation) {
+    TempFolder folder;
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", (folder / "data").c_str());
+    writeFile(folder / "kept.ps", "%!PS\n");
+    writeFile(folder / "Setting.ini", "[PDFOUT]\nPath=/x\n");
+    const std::string more("\0more", 5);
+    const auto refusedForNul = [](const Failure& failure) {
+        return failure.reason.find("NUL") != std::string::npos;
+    };
+    LinuxPlatform platform = makePlatform();
+
+    const auto ran = platform.runProgram(ProgramCall{.argv = {"sh", "-c", "touch '" + (folder / "started") + "'" + more}});
+    ASSERT_FALSE(ran.ok());
+    EXPECT_TRUE(refusedForNul(ran.failure())) << ran.failure().reason;
+    EXPECT_FALSE(fs::exists(folder / "started"));
+
+    EXPECT_EQ(platform.readProfileString(folder / "Setting.ini" + more, "PDFOUT", "Path"), "");
+    const Status written = platform.writeProfileString(folder / "new.ini" + more, "PDFOUT", "Path", "x");
+    ASSERT_FALSE(written.ok());
+    EXPECT_TRUE(refusedForNul(written.failure())) << written.failure().reason;
+    EXPECT_FALSE(fs::exists(folder / "new.ini"));
+
+    const Outcome<int> trashed = platform.moveToRecycleBin(0, folder / "kept.ps" + more);
+    ASSERT_FALSE(trashed.ok());
+    EXPECT_TRUE(refusedForNul(trashed.failure())) << trashed.failure().reason;
+    EXPECT_TRUE(fs::exists(folder / "kept.ps"));
+
+    const Status opened = platform.shellOpen(0, folder / "kept.ps" + more);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_TRUE(refusedForNul(opened.failure())) << opened.failure().reason;
+    const Status copied = platform.setClipboardText("gs" + more);
+    ASSERT_FALSE(copied.ok());
+    EXPECT_TRUE(refusedForNul(copied.failure())) << copied.failure().reason;
+    const auto chooser = platform.browseForFolder(BrowseInfo{.title = "title" + more});
+    ASSERT_FALSE(chooser.ok());
+    EXPECT_TRUE(refusedForNul(chooser.failure())) << chooser.failure().reason;
+
+    testing::internal::CaptureStderr();
+    const Status shown = platform.messageBox("PDF作成Orvane", "text" + more);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_FALSE(shown.ok());
+    EXPECT_TRUE(refusedForNul(shown.failure())) << shown.failure().reason;
+}
+
 }  // namespace
 }  // namespace orvane

@@ -242,4 +242,61 @@ TEST(Clipboard, HoldsUnicodeTextAndClears) {
     EXPECT_EQ(clipboardText(), std::nullopt);
 }
 
+// A text holding a NUL byte would reach the system cut short at it, naming another
+// file than the one meant: every operation refuses such a text, and nothing happens.
+bool refusedForNul(const orvane::Failure& failure) { return failure.reason.find("NUL") != std::string::npos; }
+
+std::string withNul(std::string text) { return text.append("\0more", 5); }
+
+TEST(TextWithNul, IsRefusedBeforeItReachesTheSystem) {
+    ScratchFolder folder(L"nul");
+    Win32Platform platform;
+    const std::string settings = folder.utf8(L"Setting.ini");
+    ASSERT_TRUE(platform.writeProfileString(settings, "PDFOUT", "Path", "C:\\x"));
+
+    EXPECT_EQ(platform.readProfileString(withNul(settings), "PDFOUT", "Path"), "");
+    EXPECT_EQ(platform.readProfileString(settings, withNul("PDFOUT"), "Path"), "");
+    const auto written = platform.writeProfileString(withNul(folder.utf8(L"new.ini")), "PDFOUT", "Path", "x");
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(refusedForNul(written.failure())) << written.failure().reason;
+    EXPECT_FALSE(std::filesystem::exists(folder / L"new.ini"));
+    const auto cut = platform.writeProfileString(settings, "PDFOUT", "Path", withNul("C:\\y"));
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(platform.readProfileString(settings, "PDFOUT", "Path"), "C:\\x");
+
+    const auto ran = platform.runProgram(ProgramCall{{}, withNul("cmd.exe /c mkdir \"" + folder.utf8(L"made") + "\"")});
+    ASSERT_FALSE(ran);
+    EXPECT_TRUE(refusedForNul(ran.failure())) << ran.failure().reason;
+    EXPECT_FALSE(std::filesystem::exists(folder / L"made"));
+
+    const auto copied = platform.setClipboardText(withNul("gswin32c.exe"));
+    ASSERT_FALSE(copied);
+    EXPECT_TRUE(refusedForNul(copied.failure())) << copied.failure().reason;
+    EXPECT_EQ(platform.absolutePath(withNul("a.ps")), withNul("a.ps")) << "left as it is, for the next step to refuse";
+}
+
+// Each of these would show something (a confirmation, a box, a dialog) if the text got through.
+TEST(TextWithNul, ShowsNothing) {
+    ScratchFolder folder(L"nul-shown");
+    Win32Platform platform;
+    const std::string kept = folder.utf8(L"kept.ps");
+    if (FILE* f = _wfopen((folder / L"kept.ps").c_str(), L"wb")) fclose(f);
+
+    const auto trashed = platform.moveToRecycleBin(0, withNul(kept));
+    ASSERT_FALSE(trashed);
+    EXPECT_TRUE(refusedForNul(trashed.failure())) << trashed.failure().reason;
+    EXPECT_TRUE(std::filesystem::exists(folder / L"kept.ps"));
+    const auto opened = platform.shellOpen(0, withNul(kept));
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(refusedForNul(opened.failure())) << opened.failure().reason;
+    const auto shown = platform.messageBox("PDF作成Orvane", withNul("text"));
+    ASSERT_FALSE(shown);
+    EXPECT_TRUE(refusedForNul(shown.failure())) << shown.failure().reason;
+    orvane::BrowseInfo browse;
+    browse.title = withNul("title");
+    const auto chosen = platform.browseForFolder(browse);
+    ASSERT_FALSE(chosen);
+    EXPECT_TRUE(refusedForNul(chosen.failure())) << chosen.failure().reason;
+}
+
 }  // namespace
