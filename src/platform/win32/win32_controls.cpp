@@ -22,7 +22,8 @@ NativeKind nativeKindOf(const ControlLayout& control, bool isDefaultButton) {
         case ControlKind::Label:
             // No SS_NOTIFY: the label lets the pointer through to the window, which
             // tells by position which label it is over.
-            return {L"STATIC", DWORD(SS_NOPREFIX) | (control.align == TextAlign::Centre ? SS_CENTER : SS_LEFTNOWORDWRAP)};
+            return {L"STATIC",
+                    DWORD(SS_NOPREFIX) | (control.align == TextAlign::Centre ? SS_CENTER : SS_LEFTNOWORDWRAP)};
         case ControlKind::Frame: return {L"BUTTON", BS_GROUPBOX};
         case ControlKind::OptionButton: return {L"BUTTON", BS_AUTORADIOBUTTON | BS_MULTILINE | WS_GROUP};
         case ControlKind::CheckBox: return {L"BUTTON", BS_AUTOCHECKBOX | BS_MULTILINE | WS_GROUP | WS_TABSTOP};
@@ -43,7 +44,8 @@ HWND createNativeControl(const ControlLayout& control, const RECT& place, HWND p
     if (!control.enabled) style |= WS_DISABLED;
     HWND window = CreateWindowExW(kind.exStyle, kind.className, toWideLossy(control.caption).c_str(), style,
                                   place.left, place.top, place.right - place.left, place.bottom - place.top, parent,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                                  nullptr);
     if (!window) return nullptr;
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if ((control.kind == ControlKind::OptionButton || control.kind == ControlKind::CheckBox) && control.checked)

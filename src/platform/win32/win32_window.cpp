@@ -286,7 +286,8 @@ Status Win32Window::create() {
         }
     }
     for (const Control& control : controls_)
-        if (control.layout->kind == ControlKind::OptionButton) updateOptionTabStops(controls_, control.layout->container);
+        if (control.layout->kind == ControlKind::OptionButton)
+            updateOptionTabStops(controls_, control.layout->container);
     // Enter presses this one when no push button has the focus.
     if (const Control* button = find(layout_.defaultButton))
         SendMessageW(window_, DM_SETDEFID, static_cast<WPARAM>(button->id), 0);
