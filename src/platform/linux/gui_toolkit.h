@@ -32,11 +32,9 @@ public:
     // The freedesktop trash; needs no display. True when the file was moved.
     virtual bool moveToTrash(const std::string& path) = 0;
 
-    // Running. setClipboardText is true when the clipboard really took the text.
-    virtual void clearClipboard() = 0;
-    virtual bool setClipboardText(const std::string& text) = 0;
-    // Makes the text this process put on the clipboard outlive the process.
-    virtual void keepClipboardAfterExit() = 0;
+    // Running: the name of the Qt platform in use ("xcb", "wayland", "offscreen", ...);
+    // it decides which clipboard keeper serves the session.
+    virtual std::string platformName() const = 0;
 
     // Running: OK only, no icon; blocks until closed. An owner (0: none) is blocked meanwhile.
     virtual void messageBox(const std::string& caption, const std::string& text, WindowHandle owner) = 0;
@@ -56,7 +54,7 @@ public:
 
 // Raised whenever GuiToolkit changes, so that a module left over from another build
 // refuses to serve rather than call through a different table.
-inline constexpr int kGuiToolkitInterface = 1;
+inline constexpr int kGuiToolkitInterface = 2;
 
 // The module's one exported function. Returns a new toolkit, owned by the caller, or
 // nullptr when the caller was built for another interface.

@@ -1,60 +1,93 @@
 #include "platform/linux/linux_platform.h"
 
 #include <dlfcn.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <iostream>
 
+#include "platform/linux/clipboard_keeper.h"
 #include "platform/linux/gui_toolkit.h"
+#include "platform/linux/posix_process.h"
 #include "platform/linux/profile_file.h"
-
-extern char** environ;
 
 namespace orvane {
 
 namespace {
 
-bool startsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
-
-int waitForExit(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return status;
-}
-
-// The toolkit module lives beside the program, so the program's folder is complete
-// in itself wherever it is copied. Failing that, it is looked for where the dynamic
-// loader looks for libraries: a program that links the module (the platform's
-// tests) finds it through its run path. Never closed: Qt, once started, stays until
-// the process ends.
+// The toolkit module lives beside the program in a portable folder, so that folder is
+// complete in itself wherever it is copied; an installation under a prefix keeps it
+// in <prefix>/lib/orvane/ beside <prefix>/bin/, the private library folder Linux
+// distributions give a program. Both are found from the program's own place, so an
+// installation can be moved. Failing those, it is looked for where the dynamic loader
+// looks for libraries: a program that links the module (the platform's tests) finds
+// it through its run path. Never closed: Qt, once started, stays until the process ends.
 std::unique_ptr<GuiToolkit> loadToolkit(const std::string& programFolder) {
-    const std::string besideProgram = programFolder + "/" ORVANE_QT_MODULE_NAME;
-    void* module = ::dlopen(besideProgram.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const std::string whyNot = module == nullptr ? ::dlerror() : "";
-    if (module == nullptr) module = ::dlopen(ORVANE_QT_MODULE_NAME, RTLD_NOW | RTLD_LOCAL);
+    const std::string places[] = {programFolder + "/" ORVANE_QT_MODULE_NAME,
+                                  programFolder + "/../lib/orvane/" ORVANE_QT_MODULE_NAME,
+                                  ORVANE_QT_MODULE_NAME};
+    void* module = nullptr;
+    std::string whyNot;
+    for (const std::string& place : places) {
+        module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module != nullptr) {
+            whyNot = place + ": not a module of this build";  // told only when it serves nothing
+            break;
+        }
+        // The reason worth telling is the first one: beside the program, or else the
+        // installed module that is there and did not load.
+        const char* reason = ::dlerror();
+        if (whyNot.empty() || (&place == &places[1] && ::access(place.c_str(), F_OK) == 0)) whyNot = reason;
+    }
     void* factory = module != nullptr ? ::dlsym(module, kCreateGuiToolkitName) : nullptr;
     std::unique_ptr<GuiToolkit> toolkit(
         factory != nullptr ? reinterpret_cast<CreateGuiToolkit>(factory)(kGuiToolkitInterface) : nullptr);
     if (!toolkit) {
         // Without it the run has no windows: say why, once.
         std::fflush(stdout);
-        std::cerr << "orvane: " << (module == nullptr ? whyNot : besideProgram + ": not a module of this build")
-                  << std::endl;
+        std::fprintf(stderr, "orvane: %s\n", whyNot.c_str());
     }
     return toolkit;
+}
+
+constexpr char kSettingsFileName[] = "Setting.ini";
+
+// $HOME, or, without it (a service, a stripped environment), the account's home
+// folder from the user database.
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return home;
+    const passwd* account = ::getpwuid(::getuid());
+    return account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "/";
+}
+
+// $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute (the XDG base
+// directory rules say a relative value is to be ignored).
+std::string userConfigFolder() {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome != nullptr && configHome[0] == '/') return configHome;
+    const std::string home = homeFolder();
+    return (home.ends_with('/') ? home : home + '/') + ".config";
+}
+
+// Makes the folder and its missing parents, private to the user as the XDG rules ask
+// of the folders they name. A folder that cannot be made shows up as a failed write.
+void makeFolders(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        ::mkdir(folder.substr(0, slash).c_str(), 0700);
 }
 
 }  // namespace
 
 LinuxPlatform::LinuxPlatform(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+    // Programs the toolkit starts (the desktop's opener) pass on what they inherit;
+    // the descriptors a caller handed us above 2 stop here.
+    posix::closeInheritedDescriptorsOnExec();
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
@@ -77,6 +110,11 @@ bool LinuxPlatform::startGui() { return runningToolkit() != nullptr; }
 
 // --- the process itself
 
+void LinuxPlatform::explain(const std::string& line) const {
+    std::fflush(stdout);
+    std::fprintf(stderr, "orvane: %s\n", line.c_str());
+}
+
 std::string LinuxPlatform::executablePath() const {
     std::string path(256, '\0');
     for (;;) {
@@ -91,9 +129,16 @@ std::string LinuxPlatform::executablePath() const {
 }
 
 std::string LinuxPlatform::settingsFilePath() const {
+    // A Setting.ini beside the program makes a portable installation, as on Windows.
     const std::string program = executablePath();
-    return program.substr(0, program.rfind('/') + 1) + "Setting.ini";
+    const std::string besideProgram = program.substr(0, program.rfind('/') + 1) + kSettingsFileName;
+    struct stat facts {};
+    if (::stat(besideProgram.c_str(), &facts) == 0 && S_ISREG(facts.st_mode)) return besideProgram;
+    // Otherwise the user's own, since a program under /usr cannot write its folder.
+    return userConfigFolder() + "/orvane/" + kSettingsFileName;
 }
+
+std::string LinuxPlatform::defaultFixedFolder() const { return homeFolder(); }
 
 std::string LinuxPlatform::argumentText() const {
     std::string text;
@@ -133,6 +178,8 @@ std::string LinuxPlatform::readProfileString(const std::string& file, const std:
 
 Status LinuxPlatform::writeProfileString(const std::string& file, const std::string& section,
                                          const std::string& key, const std::string& value) {
+    // The per-user settings folder does not exist before the first save.
+    makeFolders(file.substr(0, file.rfind('/') + 1));
     if (!profile::writeProfileValue(file, section, key, value)) return Failure{"cannot write " + file};
     return succeeded();
 }
@@ -140,29 +187,16 @@ Status LinuxPlatform::writeProfileString(const std::string& file, const std::str
 // --- Ghostscript
 
 Outcome<ProgramExit> LinuxPlatform::runProgram(const ProgramCall& call) {
-    if (call.argv.empty()) return Failure{"no program named"};
-    std::vector<std::string> words = call.argv;  // posix_spawnp wants mutable strings
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
     // What this program printed so far comes before what the child prints.
     std::fflush(nullptr);
-    std::cout.flush();
 
-    // An argument vector, never a shell: no character of a file name is special.
-    // glibc reports a program it cannot find or execute as posix_spawnp's result.
-    pid_t pid = 0;
-    // A program given by its path is started from there (a path with "/" is not searched).
-    const char* program = call.program.empty() ? argv[0] : call.program.c_str();
-    const int spawned = posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), environ);
-    if (spawned != 0) return Failure{"cannot start " + call.argv[0] + ": " + std::strerror(spawned)};
-
-    const int status = waitForExit(pid);
-    if (status < 0) return ProgramExit{ProgramExit::Kind::Unknown, 0};
-    if (WIFEXITED(status)) return ProgramExit{ProgramExit::Kind::Exited, WEXITSTATUS(status)};
-    if (WIFSIGNALED(status)) return ProgramExit{ProgramExit::Kind::Crashed, WTERMSIG(status)};
-    return ProgramExit{ProgramExit::Kind::Unknown, 0};
+    // A program the platform found by its path is started from there; otherwise
+    // argv[0] is looked up on the search path.
+    std::vector<std::string> argv = call.argv;
+    if (!call.program.empty() && !argv.empty()) argv.front() = call.program;
+    const Outcome<pid_t> started = posix::startProgram(argv);
+    if (!started) return started.failure();
+    return posix::waitForExit(*started);
 }
 
 // --- the shell
@@ -172,7 +206,7 @@ Status LinuxPlatform::shellOpen(WindowHandle /*owner*/, const std::string& targe
     GuiToolkit* gui = runningToolkit();
     if (!gui) return Failure{"no display to open " + target + " on"};
     // Like the shell's "open": handed over, not waited for, its result not looked at.
-    if (startsWith(target, "mailto:") || startsWith(target, "http://") || startsWith(target, "https://"))
+    if (target.starts_with("mailto:") || target.starts_with("http://") || target.starts_with("https://"))
         gui->openLink(target);
     else
         gui->openFile(absolutePath(target));
@@ -188,23 +222,22 @@ Outcome<int> LinuxPlatform::moveToRecycleBin(WindowHandle /*owner*/, const std::
 
 // --- clipboard
 
-Status LinuxPlatform::clearClipboard() {
-    GuiToolkit* gui = runningToolkit();
-    if (!gui) return Failure{"no display for the clipboard"};
-    gui->clearClipboard();
-    return succeeded();
-}
+// An empty text is what "cleared" means to the keepers, which serve what they were given.
+Status LinuxPlatform::clearClipboard() { return putOnClipboard(""); }
 
-Status LinuxPlatform::setClipboardText(const std::string& text) {
-    GuiToolkit* gui = runningToolkit();
-    if (!gui) return Failure{"no display for the clipboard"};
-    if (!gui->setClipboardText(text)) return Failure{"the clipboard did not take the text"};
-    return succeeded();
-}
+Status LinuxPlatform::setClipboardText(const std::string& text) { return putOnClipboard(text); }
 
-void LinuxPlatform::keepClipboardAfterExit() {
-    // Only a toolkit that was loaded can have put anything on the clipboard.
-    if (toolkit_) toolkit_->keepClipboardAfterExit();
+Status LinuxPlatform::putOnClipboard(const std::string& text) {
+    GuiToolkit* gui = runningToolkit();
+    const std::string platform = gui ? gui->platformName() : "";
+    Status handed = Failure{"the clipboard needs an X11 or Wayland display, and none answers"};
+    if (platform == "xcb")
+        handed = handToClipboardKeeper(DisplayServer::X11, text);
+    else if (platform.starts_with("wayland"))
+        handed = handToClipboardKeeper(DisplayServer::Wayland, text);
+    else if (gui)
+        handed = Failure{"the clipboard needs an X11 or Wayland display, not Qt's " + platform + " platform"};
+    return handed;
 }
 
 // --- message box
@@ -214,18 +247,32 @@ Status LinuxPlatform::messageBox(const std::string& caption, const std::string& 
     if (!gui) {
         // Without a display the message still reaches the person who started the run.
         std::fflush(stdout);
-        std::cerr << caption << ": " << text << std::endl;
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return succeeded();
     }
     gui->messageBox(caption, text, owner);
     return succeeded();
 }
 
+void LinuxPlatform::reportFailure(const std::string& reason) {
+    // Clearing and then filling the clipboard fail alike, one after the other: the
+    // person at the terminal needs the cause once.
+    if (reason == lastReportedFailure_) return;
+    lastReportedFailure_ = reason;
+    explain(reason);
+}
+
 // --- the folder chooser
 
 Outcome<ItemList> LinuxPlatform::browseForFolder(const BrowseInfo& info) {
     GuiToolkit* gui = runningToolkit();
-    if (!gui) return Failure{"no display for the folder chooser"};
+    if (!gui) {
+        // The run ends as if the dialog had been cancelled; a person at a terminal
+        // learns why.
+        const Failure noDisplay{"the folder dialog cannot be shown: no X11 or Wayland display answers"};
+        explain(noDisplay.reason);
+        return noDisplay;
+    }
     std::optional<std::string> chosen = gui->chooseFolder(info);
     if (!chosen) return ItemList{0};
     auto folder = std::make_unique<ChosenFolder>(ChosenFolder{std::move(*chosen)});
@@ -269,11 +316,9 @@ int LinuxPlatform::runEventLoop() {
 }
 
 void LinuxPlatform::endProcess(int status) {
-    keepClipboardAfterExit();
-    std::cout.flush();
-    std::cerr.flush();
     std::fflush(nullptr);
-    // At once: no teardown of the toolkit, whose windows are closed already.
+    // At once: no teardown of the toolkit, whose windows are closed already. The
+    // clipboard's text, if any, is with its keeper.
     ::_exit(status);
 }
 

@@ -35,15 +35,13 @@ public:
     // be reached. True when it runs afterwards.
     bool startGui();
 
-    // Makes the text this process put on the clipboard outlive the process (X11
-    // forgets a selection when its owner exits). endProcess() calls it.
-    void keepClipboardAfterExit();
-
     PathStyle pathStyle() const override { return PathStyle::Posix; }
 
     std::string executablePath() const override;
     std::string argumentText() const override;
+    std::vector<std::string> argumentList() const override;
     std::string settingsFilePath() const override;
+    std::string defaultFixedFolder() const override;
     std::string absolutePath(const std::string& path) const override;
 
     std::string readProfileString(const std::string& file, const std::string& section,
@@ -52,8 +50,14 @@ public:
                               const std::string& value) override;
     bool profileCanHold(const std::string&) const override { return true; }  // UTF-8 files
 
+    PathKind pathKind(const std::string& path) override;
+    bool canWriteFile(const std::string& path) override;
+    Status moveFile(const std::string& from, const std::string& to) override;
+    Status deleteFile(const std::string& path) override;
+
     // gs, which the process start looks up on the search path itself.
     Outcome<GhostscriptProgram> findGhostscript() override { return GhostscriptProgram{"", "gs"}; }
+
     Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
 
     Status shellOpen(WindowHandle owner, const std::string& target) override;
@@ -63,6 +67,7 @@ public:
     Status setClipboardText(const std::string& text) override;
 
     Status messageBox(const std::string& caption, const std::string& text, WindowHandle owner = 0) override;
+    void reportFailure(const std::string& reason) override;
 
     Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
     std::optional<std::string> pathFromItemList(ItemList items) override;
@@ -81,6 +86,10 @@ private:
     GuiToolkit* toolkit();
     // The toolkit when it could be loaded and started, else nullptr.
     GuiToolkit* runningToolkit();
+    // Hands the text to the keeper of the session Qt runs in.
+    Status putOnClipboard(const std::string& text);
+    // One line on stderr for a person at a terminal, naming what went wrong.
+    void explain(const std::string& line) const;
 
     // A folder the chooser handed out; the item list is the record's address.
     struct ChosenFolder {
@@ -89,6 +98,7 @@ private:
 
     std::vector<std::string> arguments_;  // argv[1..]
     bool toolkitTried_ = false;
+    std::string lastReportedFailure_;  // a cause told twice in a row is told once
     std::unique_ptr<GuiToolkit> toolkit_;
     std::map<ItemList, std::unique_ptr<ChosenFolder>> chosenFolders_;
 };

@@ -14,8 +14,8 @@ namespace orvane::win32 {
 
 namespace {
 
-// Looked up by bare name on the search path, in this order: the name of the
-// specification first, so that its command line stays the same where it is found.
+// Looked up by bare name on the search path, in this order: the program name
+// the program has always called first, so that its command line stays the same.
 constexpr const wchar_t* kSearchNames[] = {L"gswin32c.exe", L"gswin64c.exe"};
 // Inside an installation's bin folder: the 64-bit program where both are.
 constexpr const wchar_t* kInstalledNames[] = {L"gswin64c.exe", L"gswin32c.exe"};

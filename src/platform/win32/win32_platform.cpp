@@ -153,8 +153,10 @@ std::string Win32Platform::readProfileString(const std::string& file, const std:
     for (;;) {
         DWORD size = GetPrivateProfileStringW(wideSection->c_str(), wideKey->c_str(), L"", buffer.data(),
                                               static_cast<DWORD>(buffer.size()), wideFile->c_str());
-        // size - 1 means the value was cut to fit: grow until it fits whole.
-        if (size + 1 < buffer.size()) return toUtf8(std::wstring_view(buffer.data(), size));
+        // A cut value comes back as size - 1 characters, and a quoted one as size - 2
+        // (Wine drops the last character of the cut text as if it were the closing
+        // quote): grow until the value is shorter than either.
+        if (size + 2 < buffer.size()) return toUtf8(std::wstring_view(buffer.data(), size));
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -295,6 +297,12 @@ Status Win32Platform::messageBox(const std::string& caption, const std::string& 
     if (MessageBoxW(toHwnd(owner), wideText->c_str(), wideCaption->c_str(), MB_OK) == 0)
         return lastError("MessageBoxW");
     return succeeded();
+}
+
+void Win32Platform::reportFailure(const std::string& reason) {
+    // A program built for the GUI subsystem has no console to print on; a debugger
+    // (or DebugView) shows this line.
+    OutputDebugStringW(toWideLossy("orvane: " + reason + "\n").c_str());
 }
 
 Outcome<ItemList> Win32Platform::browseForFolder(const BrowseInfo& info) {

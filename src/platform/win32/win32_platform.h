@@ -19,6 +19,7 @@ public:
 
     std::string executablePath() const override;
     std::string argumentText() const override;
+    std::vector<std::string> argumentList() const override;
     std::string settingsFilePath() const override;
     std::string absolutePath(const std::string& path) const override;
 
@@ -28,7 +29,13 @@ public:
                               const std::string& value) override;
     bool profileCanHold(const std::string& value) const override;
 
+    PathKind pathKind(const std::string& path) override;
+    bool canWriteFile(const std::string& path) override;
+    Status moveFile(const std::string& from, const std::string& to) override;
+    Status deleteFile(const std::string& path) override;
+
     Outcome<GhostscriptProgram> findGhostscript() override;
+
     Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
 
     Status shellOpen(WindowHandle owner, const std::string& target) override;
@@ -38,6 +45,7 @@ public:
     Status setClipboardText(const std::string& text) override;
 
     Status messageBox(const std::string& caption, const std::string& text, WindowHandle owner = 0) override;
+    void reportFailure(const std::string& reason) override;
 
     Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
     std::optional<std::string> pathFromItemList(ItemList items) override;

@@ -5,6 +5,8 @@
 // box is found, read and closed as a user would.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "driver.h"
@@ -410,6 +412,118 @@ TEST(FailureRoutes, FailingGhostscriptKeepsTheSource) {
     EXPECT_TRUE(eventually([&] { return !sandbox.openRequests().empty(); }));
     // No PDF to open; the folder step still runs.
     EXPECT_EQ(sandbox.openRequests(), std::vector<std::string>{quotedUtf8(folderOf(input))});
+}
+
+// --- the previous PDF: a failed conversion leaves the path as it was
+
+// The files a folder holds, by name: nothing hidden may be left beside the PDF.
+std::set<std::wstring> filesIn(const std::wstring& folder) {
+    std::set<std::wstring> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder)))
+        names.insert(entry.path().filename().wstring());
+    return names;
+}
+
+// Runs orvane.exe on the file with a Ghostscript that makes its output, writes the
+// beginning of a PDF and fails with status 1, as the real one does on a broken file.
+void convertWithFailingGhostscript(const Sandbox& sandbox, const std::wstring& input) {
+    SetEnvironmentVariableW(L"ORVANE_GS_FAIL_AFTER_OUTPUT", L"1");
+    Program program = Program::start(sandbox, dropped(input));
+    SetEnvironmentVariableW(L"ORVANE_GS_FAIL_AFTER_OUTPUT", nullptr);
+    auto box = waitForMessageBox(program.id());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, std::string(orvane::message::kConversionFailed) + "（Ghostscript の終了コード 1）");
+    pressOk(*box);
+    expectNoMoreWindowsAndExit(program, false);
+}
+
+TEST(PreviousPdf, SurvivesAFailedConversionOfAnotherVersion) {
+    Sandbox sandbox(L"keep-previous");
+    std::wstring input = sandbox.makePostScript(L"報告 書\report.ps", "first version");
+    std::wstring folder = folderOf(input);
+    std::wstring pdf = folder + L"report.pdf";
+    expectNoMoreWindowsAndExit(Program::start(sandbox, dropped(input)), true);
+    const std::string good = readFile(pdf);
+    ASSERT_TRUE(isPdf(pdf));
+    std::wstring second = sandbox.makePostScript(L"報告 書\report.v2.ps", "second version");
+
+    convertWithFailingGhostscript(sandbox, second);
+
+    EXPECT_EQ(readFile(pdf), good);
+    EXPECT_EQ(filesIn(folder), (std::set<std::wstring>{L"report.ps", L"report.v2.ps", L"report.pdf"}));
+}
+
+TEST(PreviousPdf, NoPartialPdfIsLeftWhenNoneWasThere) {
+    Sandbox sandbox(L"no-partial");
+    std::wstring input = sandbox.makePostScript(L"in\broken.ps");
+
+    convertWithFailingGhostscript(sandbox, input);
+
+    EXPECT_EQ(filesIn(folderOf(input)), std::set<std::wstring>{L"broken.ps"});
+}
+
+// --- said before Ghostscript starts
+
+TEST(ChecksBeforeGhostscript, APdfHeldOpenWithoutSharingIsLeftUntouched) {
+    Sandbox sandbox(L"pdf-held");
+    sandbox.writeSettings(L"Default", L"Yes", L"Yes", L"Yes", L"Yes");
+    std::wstring input = sandbox.makePostScript(L"in\report.ps");
+    std::wstring pdf = folderOf(input) + L"report.pdf";
+    ASSERT_TRUE(writeFile(pdf, "%PDF-1.4 the previous one\n%%EOF\n"));
+    // A viewer: another program holding the PDF open with share mode 0.
+    const std::wstring event = L"orvane-pdf-held-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+    std::wstring commandLine = L"\"" + toolsFolder() + L"\\pdf_holder.exe\" \"" + pdf + L"\" " + event;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION viewer{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &viewer));
+    ASSERT_EQ(WaitForSingleObject(held, 20000), WAIT_OBJECT_0) << "the holder never held the PDF";
+
+    Program program = Program::start(sandbox, dropped(input));
+    expectMessage(program, std::string(orvane::message::kPdfNotWritable) + "\n" + utf8(pdf));
+    expectNoMoreWindowsAndExit(program, false);
+
+    TerminateProcess(viewer.hProcess, 0);
+    WaitForSingleObject(viewer.hProcess, 10000);
+    CloseHandle(viewer.hProcess);
+    CloseHandle(viewer.hThread);
+    CloseHandle(held);
+    EXPECT_EQ(readFile(pdf), "%PDF-1.4 the previous one\n%%EOF\n");
+    EXPECT_TRUE(sandbox.ghostscriptCalls().empty()) << "Ghostscript must not start";
+    EXPECT_TRUE(exists(input)) << "no completion action";
+    EXPECT_EQ(filesIn(folderOf(input)), (std::set<std::wstring>{L"report.ps", L"report.pdf"}));
+    settle(std::chrono::milliseconds(300));
+    EXPECT_TRUE(sandbox.openRequests().empty());
+}
+
+// --- several files dropped together: Explorer passes them in one argument text
+
+TEST(SeveralFiles, DroppedTogetherEachBecomesItsOwnPdf) {
+    Sandbox sandbox(L"several");
+    sandbox.writeSettings(L"Default", L"Yes", L"No", L"No", L"No");
+    const std::vector<std::wstring> inputs{sandbox.makePostScript(L"My Files\\a b.ps", "first"),
+                                           sandbox.makePostScript(L"表計算 ソフト\\予定 表.ps", "second"),
+                                           sandbox.makePostScript(L"plain\\c.ps", "third")};
+    std::wstring argument;
+    for (const std::wstring& input : inputs) argument += (argument.empty() ? L"" : L" ") + dropped(input);
+
+    Program program = Program::start(sandbox, argument);
+
+    auto box = waitForMessageBox(program.id());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, kClipboardDone);
+    std::vector<std::string> commands;
+    for (const std::wstring& input : inputs) commands.push_back(expectedCommand(folderOf(input), input));
+    EXPECT_EQ(clipboardText(), commands[0] + "\r\n" + commands[1] + "\r\n" + commands[2]);
+    pressOk(*box);
+    expectNoMoreWindowsAndExit(program, true);
+    for (const std::wstring& input : inputs) {
+        std::wstring name = input.substr(input.rfind(L'\\') + 1);
+        EXPECT_TRUE(isPdf(folderOf(input) + stem(name) + L".pdf")) << utf8(input);
+    }
+    EXPECT_EQ(sandbox.ghostscriptCalls(), commands);
 }
 
 }  // namespace

@@ -109,6 +109,41 @@ TEST(Profile, ValuesCrossInTheAnsiCodePageAndComeBackWhole) {
     EXPECT_EQ(platform.readProfileString(folder.utf8(L"none.ini"), "Command", "Copy"), "");
 }
 
+TEST(Profile, SavingTwiceGivesTheSameFileWithTheValueOnce) {
+    ScratchFolder folder(L"profile-twice");
+    Win32Platform platform;
+    const std::string file = folder.utf8(L"Setting.ini");
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", " /x y "));
+    const std::string once = readBytes(folder / L"Setting.ini");
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", " /x y "));
+    EXPECT_EQ(readBytes(folder / L"Setting.ini"), once);
+    EXPECT_EQ(once.find("/x y"), once.rfind("/x y")) << once;
+    EXPECT_EQ(platform.readProfileString(file, "PDFOUT", "Path"), "/x y");
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", "Default"));
+    EXPECT_NE(readBytes(folder / L"Setting.ini").find("Path=Default\r\n"), std::string::npos);
+}
+
+// The read grows its buffer while the value may have been cut. Wine cuts a quoted
+// value one character shorter than an unquoted one, so the lengths either side of
+// each buffer size come back whole too.
+TEST(Profile, LongValuesComeBackWholeQuotedOrNot) {
+    ScratchFolder folder(L"profile-long");
+    Win32Platform platform;
+    const std::string file = folder.utf8(L"Setting.ini");
+    for (size_t length : {253u, 254u, 255u, 256u, 257u, 510u, 511u, 512u, 1022u, 1023u, 1024u}) {
+        std::string value(length, 'x');
+        value.front() = '/';
+        for (const char* quote : {"", "\"", "'"}) {
+            SCOPED_TRACE(std::to_string(length) + " characters, quoted by [" + quote + "]");
+            if (FILE* f = _wfopen((folder / L"Setting.ini").c_str(), L"wb")) {
+                fprintf(f, "[PDFOUT]\r\nPath=%s%s%s\r\n", quote, value.c_str(), quote);
+                fclose(f);
+            }
+            EXPECT_EQ(platform.readProfileString(file, "PDFOUT", "Path").size(), length);
+        }
+    }
+}
+
 // Which texts the file can hold depends on the system's code page; a text it cannot
 // hold is refused whole, never stored as look-alikes or "?".
 struct HoldCase {

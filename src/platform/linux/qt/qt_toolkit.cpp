@@ -1,9 +1,8 @@
 // The GUI toolkit of the Linux program over Qt 6 Widgets: message boxes, the folder
-// chooser, the clipboard, the trash, the desktop's "open" and the windows. Built as
+// chooser, the trash, the desktop's "open" and the windows. Built as
 // the module the program loads when an operation first needs one of these.
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -11,23 +10,23 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QString>
+#include <QTranslator>
 #include <QUrl>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -35,24 +34,17 @@
 #include <type_traits>
 
 #include "platform/linux/gui_toolkit.h"
-#include "platform/linux/qt_window.h"
-
-extern char** environ;
+#include "platform/linux/qt/qt_text.h"
+#include "platform/linux/qt/qt_window.h"
 
 namespace orvane {
 
 namespace {
 
-QString toQt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string fromQt(const QString& text) { return text.toStdString(); }
-
 std::string environmentValue(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
 }
-
-bool startsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
 // Qt ends the process (qFatal) when its platform plugin cannot connect, so whether a
 // display answers is found out before a QApplication is made.
@@ -88,81 +80,51 @@ bool waylandDisplayAnswers() {
     return answers && waylandPluginInstalled();
 }
 
-// Which Qt platform to start, or "" when none can start here.
+// Whether Qt's platform plugin named in an entry of QT_QPA_PLATFORM ("xcb",
+// "wayland-egl:option", ...) can start here. Platforms without a display server
+// (offscreen, vnc and the like) always can.
+bool canStart(std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find(':'));
+    if (name == "xcb") return x11DisplayAnswers();
+    if (name.starts_with("wayland")) return waylandDisplayAnswers();
+    return !name.empty();
+}
+
+// Which Qt platform to start (an entry as Qt takes it after -platform), or "" when
+// none can start here. QT_QPA_PLATFORM may be a list ("wayland;xcb"), tried in turn
+// as Qt tries it. Without it, Qt's own choice: Wayland first in a Wayland session,
+// X first otherwise.
 std::string usablePlatform() {
-    const std::string chosen = environmentValue("QT_QPA_PLATFORM");
-    if (startsWith(chosen, "xcb")) return x11DisplayAnswers() ? "xcb" : "";
-    if (startsWith(chosen, "wayland")) return waylandDisplayAnswers() ? "wayland" : "";
-    if (!chosen.empty()) return chosen;  // offscreen, vnc and the like need no display
-    if (x11DisplayAnswers()) return "xcb";
-    if (waylandDisplayAnswers()) return "wayland";
+    std::string candidates = environmentValue("QT_QPA_PLATFORM");
+    if (candidates.empty())
+        candidates = environmentValue("XDG_SESSION_TYPE") == "wayland" ? "wayland;xcb" : "xcb;wayland";
+    std::string_view rest = candidates;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find(';'), rest.size());
+        const std::string_view entry = rest.substr(0, end);
+        if (canStart(entry)) return std::string(entry);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
     return "";
 }
 
-QApplication* runningApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
-
-bool writeAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        written += static_cast<std::size_t>(n);
+// The freedesktop home trash ($XDG_DATA_HOME/Trash with its files and info folders),
+// made where missing, only for the user (as Qt and the freedesktop trash rules make it).
+// Qt makes the Trash folder but not the data folder it lives in, which a fresh
+// account may not have yet. False when the trash cannot be there.
+bool establishHomeTrash() {
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!QDir::isAbsolutePath(dataHome) || !QDir().mkpath(dataHome)) return false;
+    const QString trash = dataHome + QStringLiteral("/Trash");
+    for (const QString& folder : {trash, trash + QStringLiteral("/files"), trash + QStringLiteral("/info")}) {
+        const QByteArray name = QFile::encodeName(folder);
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return false;
+        if (!QFileInfo(folder).isDir() || ::access(name.constData(), W_OK | X_OK) != 0) return false;
     }
     return true;
 }
 
-int waitForExit(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return status;
-}
-
-// Hands the text to xclip, which owns the X selection from then on and serves it
-// from the background until another program takes the clipboard. True when xclip
-// reports that it holds the text.
-bool handTextToXclip(const std::string& text) {
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
-    // The background xclip outlives this process: it must not hold on to our
-    // stdout and stderr, or whoever reads them would wait for it.
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-
-    char program[] = "xclip";
-    char selectionOption[] = "-selection";
-    char selection[] = "clipboard";
-    char inOption[] = "-in";
-    char* argv[] = {program, selectionOption, selection, inOption, nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[0]);
-    if (spawned != 0) {
-        ::close(pipeEnds[1]);
-        return false;
-    }
-
-    // xclip may die before it has read everything; that is a failed hand-over, not
-    // a reason for SIGPIPE to end this process.
-    struct sigaction ignore {};
-    struct sigaction previous {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGPIPE, &ignore, &previous);
-    const bool written = writeAll(pipeEnds[1], text);
-    ::close(pipeEnds[1]);
-    sigaction(SIGPIPE, &previous, nullptr);
-
-    // xclip's foreground process takes the selection, forks the server and exits.
-    const int status = waitForExit(pid);
-    return written && status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+QApplication* runningApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 class QtToolkit : public GuiToolkit {
 public:
@@ -178,42 +140,14 @@ public:
     }
 
     bool moveToTrash(const std::string& path) override {
-        // The freedesktop trash ($XDG_DATA_HOME/Trash). Qt makes the Trash folder but
-        // not the data folder it lives in, which a fresh account may not have yet.
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+        // Qt falls back to the current folder when it cannot make the home trash, and
+        // moves the file into a "files" folder there: a file goes into a real trash or
+        // stays where it is.
+        if (!establishHomeTrash()) return false;
         return QFile::moveToTrash(toQt(path));
     }
 
-    void clearClipboard() override {
-        QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
-        clipboardText_.reset();
-    }
-
-    bool setClipboardText(const std::string& text) override {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->setText(toQt(text), QClipboard::Clipboard);
-        if (!clipboard->ownsClipboard()) return false;
-        clipboardText_ = text;
-        return true;
-    }
-
-    void keepClipboardAfterExit() override {
-        if (!clipboardText_ || !runningApplication()) return;
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        // A clipboard manager, where one runs, has already copied the text and owns the
-        // clipboard now; so has any program the user copied from since.
-        if (!clipboard->ownsClipboard()) return;
-        // On X11 the clipboard is served by its owner and is gone when the owner exits.
-        // xclip is made for exactly this: it takes the text, becomes the owner, and
-        // serves it from the background until another program takes the clipboard
-        // (a clipboard manager then picks it up from xclip as from anyone).
-        if (QGuiApplication::platformName() == QStringLiteral("xcb")) handTextToXclip(*clipboardText_);
-        // Stay until this process no longer owns the clipboard. Normally xclip took it
-        // over just now and this returns at once; when no xclip could take it, this
-        // process serves the text itself until another program takes the clipboard.
-        while (clipboard->ownsClipboard()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        clipboardText_.reset();
-    }
+    std::string platformName() const override { return fromQt(QGuiApplication::platformName()); }
 
     void messageBox(const std::string& caption, const std::string& text, WindowHandle owner) override {
         // A parent makes the box the owner window's own: over it, and blocking it.
@@ -285,11 +219,20 @@ private:
         static char* qtArgv[] = {programName, platformOption, platformName.data(), nullptr};
         // The application lives until the process ends through endProcess().
         new QApplication(qtArgc, qtArgv);
+        installQtTranslations();
         return true;
     }
 
+    // Qt's own texts (the folder chooser's labels and buttons, a message box's button)
+    // in the user's language, from the translations the distribution ships with Qt.
+    static void installQtTranslations() {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(translator);
+    }
+
     Gui gui_ = Gui::Untried;
-    std::optional<std::string> clipboardText_;  // the text this process last put on the clipboard
     QFileDialog* openDialog_ = nullptr;         // the folder chooser while it runs
 };
 

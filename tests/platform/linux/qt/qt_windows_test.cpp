@@ -39,7 +39,7 @@
 #include "filename/clsNewFileManage.h"
 #include "folder/modFolder.h"
 #include "platform/linux/linux_platform.h"
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 #include "windows/forms.h"
 #include "windows/frmAbout_layout.h"
 #include "windows/frmOrvane_layout.h"
@@ -290,7 +290,8 @@ TEST_F(QtWindows, ClicksAndSavingWriteTheFiveKeysKeepingTheRestOfTheFile) {
     QTest::mouseClick(control(window, "optOutPath"), Qt::LeftButton);
     auto* folderBox = control<QLineEdit>(window, "txtOutPath");
     EXPECT_TRUE(folderBox->isEnabled());
-    EXPECT_EQ(folderBox->text().toStdString(), "C:\\");
+    // "C:\" names nothing on Linux: the box offers the user's home folder.
+    EXPECT_EQ(folderBox->text().toStdString(), std::getenv("HOME"));
     folderBox->selectAll();
     QTest::keyClicks(folderBox, "/srv/my pdf");
     QTest::mouseClick(control(window, "chkClipBoard"), Qt::LeftButton);
@@ -300,7 +301,7 @@ TEST_F(QtWindows, ClicksAndSavingWriteTheFiveKeysKeepingTheRestOfTheFile) {
     QTest::mouseClick(control(window, "Command1"), Qt::LeftButton);
 
     EXPECT_EQ(readFile(iniPath),
-              "; notes of my own\r\n[Other]\r\nKeep=this\r\n\r\n[pdfout]\r\npath = /srv/my pdf\r\n"
+              "; notes of my own\r\n[Other]\r\nKeep=this\r\n\r\n[pdfout]\r\npath =/srv/my pdf\r\n"
               "[Command]\r\nCopy=Yes\r\nOpen=No\r\nPDFOpen=Yes\r\nPSKill=No\r\n");
 
     // Back to the default mode: the typed folder stays, greyed, and is not stored.
@@ -309,10 +310,29 @@ TEST_F(QtWindows, ClicksAndSavingWriteTheFiveKeysKeepingTheRestOfTheFile) {
     EXPECT_FALSE(control(window, "cmdOutPath")->isEnabled());
     QTest::mouseClick(control(window, "Command1"), Qt::LeftButton);
     EXPECT_EQ(readFile(iniPath),
-              "; notes of my own\r\n[Other]\r\nKeep=this\r\n\r\n[pdfout]\r\npath = Default\r\n"
+              "; notes of my own\r\n[Other]\r\nKeep=this\r\n\r\n[pdfout]\r\npath =Default\r\n"
               "[Command]\r\nCopy=Yes\r\nOpen=No\r\nPDFOpen=Yes\r\nPSKill=No\r\n");
     EXPECT_EQ(folderBox->text().toStdString(), "/srv/my pdf");
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(QtWindows, SavingTwiceGivesTheSameFileWithTheTypedFolderOnce) {
+    const std::string keys = "[Command]\nCopy=No\nOpen=No\nPDFOpen=No\nPSKill=No\n";
+    writeFile(iniPath, "[PDFOUT]\nPath=Default\n" + keys);
+    QWidget* window = openSettings();
+    ASSERT_NE(window, nullptr);
+
+    QTest::mouseClick(control(window, "optOutPath"), Qt::LeftButton);
+    auto* folderBox = control<QLineEdit>(window, "txtOutPath");
+    folderBox->selectAll();
+    QTest::keyClicks(folderBox, " /x y ");
+    for (int save = 1; save <= 2; ++save) {
+        QTest::mouseClick(control(window, "Command1"), Qt::LeftButton);
+        EXPECT_EQ(readFile(iniPath), "[PDFOUT]\nPath= /x y \n" + keys) << "save " << save;
+    }
+    QTest::mouseClick(control(window, "optOutPathDefault"), Qt::LeftButton);
+    QTest::mouseClick(control(window, "Command1"), Qt::LeftButton);
+    EXPECT_EQ(readFile(iniPath), "[PDFOUT]\nPath=Default\n" + keys);
 }
 
 TEST_F(QtWindows, AFolderThatCannotBeWrittenIsReportedOnce) {

@@ -1,4 +1,4 @@
-#include "platform/linux/qt_window.h"
+#include "platform/linux/qt/qt_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,11 +32,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/qt/qt_text.h"
+
 namespace orvane {
 
 namespace {
-
-QString toQt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Button and frame captions treat "&" as an access-key marker; the layouts have no
 // access keys, so a literal "&" must stay a literal.

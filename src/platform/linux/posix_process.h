@@ -1,0 +1,60 @@
+#pragma once
+// Other programs, started and waited for the POSIX way: Ghostscript, and the
+// clipboard keeper that holds copied text after the program has ended.
+//
+// A started program gets a clean start whatever this process inherited: default
+// handling for every signal, no blocked signal, and only descriptors 0-2 (a caller
+// reading our output through a pipe on descriptor 3 or above would otherwise wait
+// until every program we started had ended, the background ones too).
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace orvane::posix {
+
+// Where a started program's standard stream goes.
+inline constexpr int kInherit = -1;   // the same as ours
+inline constexpr int kDevNull = -2;   // /dev/null
+struct StandardStreams {
+    int input = kInherit;   // or a descriptor of ours, handed over as descriptor 0
+    int output = kInherit;  // as descriptor 1
+    int error = kInherit;   // as descriptor 2
+};
+
+// Takes back what an ancestor left in this process's signal state: a signal left
+// ignored is handled by default again, and none stays blocked in the calling thread.
+// Without this, a parent that ignores SIGCHLD makes the kernel reap our children
+// itself, and waiting for Ghostscript fails although it ran. Done once per process;
+// handlers the process installed itself stay.
+void ownSignalState();
+
+// Marks every descriptor above 2 close-on-exec, so that programs started by others
+// in this process (the desktop's opener started by the toolkit) do not inherit them.
+void closeInheritedDescriptorsOnExec();
+
+// Starts the program from its argument vector, never through a shell; argv[0] is
+// looked up on PATH when it holds no '/'. Failure: it could not be found or started
+// (the reason names the program and the cause; the cause's errno goes to
+// `startError` when given, ENOENT for a program not on the search path).
+Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const StandardStreams& streams = {},
+                            int* startError = nullptr);
+
+// Waits for the program's end, through interruptions by signals.
+ProgramExit waitForExit(pid_t pid);
+
+// Waits at most `limit`; nothing when the program still runs then (it is left running).
+std::optional<ProgramExit> waitForExit(pid_t pid, std::chrono::milliseconds limit);
+
+// Ends a program that did not end in time and collects it.
+void killAndCollect(pid_t pid);
+
+// How a wait status reads as a ProgramExit.
+ProgramExit exitOf(int waitStatus);
+
+}  // namespace orvane::posix
