@@ -176,7 +176,8 @@ Status Win32Platform::writeProfileString(const std::string& file, const std::str
     // and the value would read back as another text.
     if (!fitsAnsiCodePage(*wideValue)) return Failure{"win32: the ANSI code page cannot hold the value"};
     // The per-user Setting.ini comes with its folder, made by its first write.
-    if (!settingsFolderToMake_.empty() && *wideFile == settingsFile_) CreateDirectoryW(settingsFolderToMake_.c_str(), nullptr);
+    if (!settingsFolderToMake_.empty() && *wideFile == settingsFile_)
+        CreateDirectoryW(settingsFolderToMake_.c_str(), nullptr);
     if (!WritePrivateProfileStringW(wideSection->c_str(), wideKey->c_str(), wideValue->c_str(), wideFile->c_str()))
         return lastError("WritePrivateProfileStringW");
     return succeeded();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/win32/win32_ghostscript.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
 
@@ -201,6 +202,56 @@ TEST(Program, AProgramNotOnTheSearchPathIsAFailure) {
     auto exit = platform.runProgram(ProgramCall{{}, "gswin32c-missing.exe -dBATCH", ""});
     ASSERT_FALSE(exit);
     EXPECT_NE(exit.failure().reason.find("win32"), std::string::npos) << "names the backend";
+}
+
+// --- where Ghostscript is looked for (the installations themselves are tried end to end)
+
+struct VersionCase {
+    const wchar_t* newer;
+    const wchar_t* older;
+};
+
+class GhostscriptVersions : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(GhostscriptVersions, CompareByTheirNumbers) {
+    using orvane::win32::isNewer;
+    using orvane::win32::versionNumbers;
+    EXPECT_TRUE(isNewer(versionNumbers(GetParam().newer), versionNumbers(GetParam().older)));
+    EXPECT_FALSE(isNewer(versionNumbers(GetParam().older), versionNumbers(GetParam().newer)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, GhostscriptVersions,
+                         testing::Values(VersionCase{L"10.04.0", L"9.56.1"}, VersionCase{L"10.04.0", L"10.03.1"},
+                                         VersionCase{L"10.4.1", L"10.04.0"}, VersionCase{L"9.56", L"9.9.9"},
+                                         VersionCase{L"10.0.1", L"10"}, VersionCase{L"10.02.0 beta", L"10.01.9"}));
+
+TEST(GhostscriptSearch, NeverTheCurrentFolderNorARelativePathEntry) {
+    ScratchFolder elsewhere(L"current");
+    wchar_t before[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, before);
+    const std::wstring current = (elsewhere / L"").wstring();
+    SetCurrentDirectoryW(current.c_str());
+    std::wstring saved(32767, L'\0');
+    saved.resize(GetEnvironmentVariableW(L"PATH", saved.data(), static_cast<DWORD>(saved.size())));
+    SetEnvironmentVariableW(L"PATH", (L".;bin;;\"C:\\quoted;folder\";" + saved).c_str());
+    const std::vector<std::wstring> folders = orvane::win32::searchFolders();
+    SetEnvironmentVariableW(L"PATH", saved.c_str());
+    SetCurrentDirectoryW(before);
+
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    ASSERT_GE(folders.size(), 3u);
+    EXPECT_EQ(Win32Platform().executablePath(), toUtf8(folders[0]) + "\\win32_platform_tests.exe")
+        << "its own folder first";
+    EXPECT_EQ(folders[1], system);
+    EXPECT_EQ(folders[3], L"C:\\quoted;folder") << "a quoted entry keeps its semicolon";
+    for (const std::wstring& folder : folders) {
+        EXPECT_NE(folder + L"\\", current);
+        EXPECT_NE(folder, current);
+        EXPECT_NE(folder, L".");
+        EXPECT_NE(folder, L"bin");
+        EXPECT_FALSE(folder.empty());
+    }
 }
 
 TEST(Process, ExecutableAndAbsolutePaths) {
