@@ -426,7 +426,9 @@ TEST(LinuxNoDisplayText, HoldingANulByteIsRefusedByEveryOperation) {
     };
     LinuxPlatform platform = makePlatform();
 
-    const auto ran = platform.runProgram(ProgramCall{.argv = {"sh", "-c", "touch '" + (folder / "started") + "'" + more}});
+    ProgramCall call;
+    call.argv = {"sh", "-c", "touch '" + (folder / "started") + "'" + more};
+    const auto ran = platform.runProgram(call);
     ASSERT_FALSE(ran.ok());
     EXPECT_TRUE(refusedForNul(ran.failure())) << ran.failure().reason;
     EXPECT_FALSE(fs::exists(folder / "started"));
