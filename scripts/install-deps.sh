@@ -1,19 +1,44 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the tools need.
+# Installs the Debian packages this project needs.
+#
+#   scripts/install-deps.sh                 everything: the program's, and what the tests,
+#                                           the Windows cross build and the tools need
+#   scripts/install-deps.sh --program-only  only what building and running the Linux
+#                                           program needs (what ./run.sh uses)
+#
 # Skips apt entirely when everything is already there, so repeated runs are quick.
 set -euo pipefail
 
-packages=(
+# Building the Linux program and running it on a desktop: compiler and build tools,
+# Qt 6 Widgets with its X11 and Wayland platform plugins and its translations,
+# Ghostscript, the clipboard keepers (xclip on X11, wl-copy on Wayland) and a font for
+# the Japanese text.
+program_packages=(
   build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev qt6-wayland qt6-translations-l10n
+  ghostscript
+  xclip wl-clipboard
+  fonts-ipafont-gothic
+)
+# The tests (GoogleTest, Xvfb and the tools that drive and read windows, a Wayland
+# compositor, PDF text, the package checks), the fuzz build (clang) and the Windows
+# program (MinGW-w64, Wine, zip).
+test_packages=(
   googletest libgtest-dev
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev
-  ghostscript poppler-utils
-  xvfb xauth xdotool imagemagick xclip wl-clipboard weston qt6-wayland x11-utils icewm desktop-file-utils lintian qt6-translations-l10n strace
-  fonts-ipafont-gothic
+  poppler-utils
+  xvfb xauth xdotool imagemagick weston x11-utils icewm desktop-file-utils lintian strace
   g++-mingw-w64-x86-64 wine wine64 fonts-wine
   locales zip unzip
 )
+
+packages=("${program_packages[@]}")
+with_tests=1
+case "${1:-}" in
+  --program-only) with_tests=0 ;;
+  "") packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [--program-only]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,8 +52,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+[ "$with_tests" = 1 ] || exit 0
+
 # Wine picks the ANSI code page from the locale; both locales must exist in glibc
 # so that non-ASCII file names cross between Windows and Unix programs intact.
+# The tests of Qt's Japanese texts start the program in the Japanese locale too.
 need_locale_gen=0
 for loc in ja_JP.UTF-8 en_US.UTF-8; do
   if ! locale -a 2>/dev/null | grep -qi "^${loc/UTF-8/utf8}$"; then

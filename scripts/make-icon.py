@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Builds assets/orvane.ico (32 x 32, 16 colours) and assets/orvane.png from the pixel
-map assets/orvane_icon.txt.
+"""Builds assets/orvane.ico (32 x 32, 16 colours), assets/orvane.png and the icon theme's
+sizes assets/hicolor/<N>x<N>/apps/orvane.png from the pixel map assets/orvane_icon.txt.
 
 The map has one character per pixel; '.' is transparent, the other letters are
 colours of the standard 16-colour palette (see PALETTE). Both builds use the .ico:
 the Windows resource file and the Qt resource of the Linux program. The PNG is for the
-Linux desktop launcher, since desktop icon themes do not read .ico files.
+Linux desktop launcher, since desktop icon themes do not read .ico files; the hicolor
+sizes are what an installation puts in the desktop's icon theme.
 Run from anywhere: python3 scripts/make-icon.py
 """
+import math
 import pathlib
 import struct
 import zlib
@@ -16,6 +18,9 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 SOURCE = ROOT / "assets" / "orvane_icon.txt"
 TARGET = ROOT / "assets" / "orvane.ico"
 PNG_TARGET = ROOT / "assets" / "orvane.png"
+THEME_TARGET = ROOT / "assets" / "hicolor"
+# The sizes desktops ask an icon theme for, menus to large icon views.
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 # The standard Windows 16-colour palette, in its usual index order.
 PALETTE = [
@@ -52,20 +57,59 @@ def main() -> None:
     entry = struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
     TARGET.write_bytes(directory + entry + image)
     PNG_TARGET.write_bytes(png(rows))
+    for size in THEME_SIZES:
+        folder = THEME_TARGET / f"{size}x{size}" / "apps"
+        folder.mkdir(parents=True, exist_ok=True)
+        (folder / "orvane.png").write_bytes(encode_png(size, scaled(rgba_pixels(rows), size)))
+
+
+def rgba_pixels(rows: list[str]) -> list[list[tuple[int, int, int, int]]]:
+    return [[(0, 0, 0, 0) if ch == "." else (*PALETTE[LEGEND[ch]], 255) for ch in row] for row in rows]
+
+
+def scaled(pixels: list[list[tuple[int, int, int, int]]], size: int) -> list[list[tuple[int, int, int, int]]]:
+    """The picture at size x size: each pixel blown up to a block of the least common
+    multiple of both sizes (so the pixel-art edges stay sharp on whole multiples), then
+    each target pixel the average of its block, colour weighted by opacity."""
+    fine = math.lcm(SIZE, size)
+    up, down = fine // SIZE, fine // size
+    result = []
+    for ty in range(size):
+        row = []
+        for tx in range(size):
+            total = [0, 0, 0, 0]
+            for fy in range(ty * down, (ty + 1) * down):
+                for fx in range(tx * down, (tx + 1) * down):
+                    r, g, b, a = pixels[fy // up][fx // up]
+                    total[0] += r * a
+                    total[1] += g * a
+                    total[2] += b * a
+                    total[3] += a
+            alpha = total[3]
+            count = down * down
+            row.append((0, 0, 0, 0) if alpha == 0 else
+                       (round(total[0] / alpha), round(total[1] / alpha), round(total[2] / alpha),
+                        round(alpha / count)))
+        result.append(row)
+    return result
 
 
 def png(rows: list[str]) -> bytes:
     """The same picture as an RGBA PNG."""
+    return encode_png(SIZE, rgba_pixels(rows))
+
+
+def encode_png(size: int, pixels: list[list[tuple[int, int, int, int]]]) -> bytes:
     raw = bytearray()
-    for row in rows:
+    for row in pixels:
         raw.append(0)  # no filter
-        for ch in row:
-            raw += bytes((0, 0, 0, 0)) if ch == "." else bytes((*PALETTE[LEGEND[ch]], 255))
+        for pixel in row:
+            raw += bytes(pixel)
 
     def chunk(kind: bytes, data: bytes) -> bytes:
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
             + chunk(b"IEND", b""))
 

@@ -53,6 +53,14 @@ struct ProgramExit {
     bool succeeded() const { return kind == Kind::Exited && exitCode == 0; }
 };
 
+// What stands at a path.
+enum class PathKind {
+    Missing,  // nothing, or nothing the program may look at
+    File,     // a regular file
+    Folder,
+    Other,    // a device, a pipe, a socket
+};
+
 // Messages the folder dialog's callback sees and sends.
 inline constexpr unsigned kBffmInitialized = 1;
 inline constexpr unsigned kBffmSetSelection = 0x400 + 102;  // WM_USER + 102
@@ -102,11 +110,21 @@ public:
     // --- the process itself
     virtual std::string executablePath() const = 0;    // full path of the running program
     virtual std::string argumentText() const = 0;      // everything after the program's own name, as one text
+    // The same arguments one by one, as the system separates them: POSIX hands them
+    // over so; on Windows the text is split by the command-line rules
+    // (splitCommandLineArguments, the rules of CommandLineToArgvW).
+    virtual std::vector<std::string> argumentList() const = 0;
     virtual std::string absolutePath(const std::string& path) const = 0;  // relative paths taken from the current folder
     // Full path of Setting.ini, the one file the conversion reads and the settings
-    // window writes. Beside the executable today; a backend may choose a per-user
-    // place when the program's folder cannot hold it. The file need not exist yet.
+    // window writes. Beside the executable on Windows; on Linux beside it only when it
+    // exists there (a portable folder), else in the user's configuration folder, since
+    // an installed program's folder is not the user's to write. The file need not
+    // exist yet; its folder neither (writeProfileString then makes it).
     virtual std::string settingsFilePath() const = 0;
+    // The folder the settings window's fixed-folder box offers before one is stored:
+    // one that exists for every user. The drive root "C:\" unless a platform names a
+    // better one (Linux: the user's home folder, since "C:\" names nothing there).
+    virtual std::string defaultFixedFolder() const { return "C:\\"; }
 
     // --- profile (INI) files; a missing file, section or key reads as ""
     virtual std::string readProfileString(const std::string& file, const std::string& section,
@@ -114,6 +132,19 @@ public:
     // Returns a failure when the value could not be stored (the caller may ignore it).
     virtual Status writeProfileString(const std::string& file, const std::string& section,
                                       const std::string& key, const std::string& value) = 0;
+
+    // --- files, looked at and handled around a conversion; a path holding a NUL byte
+    // is refused (Missing, false, a failure)
+    // Symbolic links are followed; Missing too when the path cannot be looked at.
+    virtual PathKind pathKind(const std::string& path) = 0;
+    // Whether a program could write the file now: replace it when it is there (a file
+    // that is not read-only and that no other program holds open without sharing),
+    // create it when it is missing, in a folder the program may write. Changes nothing.
+    virtual bool canWriteFile(const std::string& path) = 0;
+    // Renames a file, replacing a file of the target name at once (in one step where
+    // the system offers it). Both names are in the same folder.
+    virtual Status moveFile(const std::string& from, const std::string& to) = 0;
+    virtual Status deleteFile(const std::string& path) = 0;
 
     // --- Ghostscript: start by name through the search path, wait without a time limit.
     // Failure: the program could not be found or started.
@@ -132,6 +163,11 @@ public:
 
     // --- message box: OK only, no icon; blocks until closed
     virtual Status messageBox(const std::string& caption, const std::string& text) = 0;
+    // The reason of a failure the run follows a failure route for, for whoever looks
+    // after the program; the user reads the run's own message. Linux prints
+    // "orvane: <reason>" on standard error; Windows, where the program has no console,
+    // hands it to a debugger (OutputDebugString). Never fails.
+    virtual void reportFailure(const std::string& reason) = 0;
 
     // --- the folder dialog
     // Shows the modal dialog; the item list of the chosen folder, or 0 on cancel.

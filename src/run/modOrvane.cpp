@@ -1,9 +1,12 @@
 #include "run/modOrvane.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "build_settings.h"
+#include "run/dropped_files.h"
 #include "run/ghostscript_command.h"
+#include "run/previous_pdf.h"
 
 namespace orvane {
 
@@ -11,13 +14,10 @@ namespace {
 
 char separatorOf(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
 
-bool isOn(const std::string& flag) { return flag == kYes; }
+// The clipboard's line break, as the platform's text editors expect it.
+const char* lineBreakOf(PathStyle style) { return style == PathStyle::Windows ? "\r\n" : "\n"; }
 
-// The file name record takes a text holding a quote as quoted and drops its outer
-// characters; a path that holds one itself (possible on Linux) goes in quoted.
-std::string asArgument(const std::string& path) {
-    return path.find('"') == std::string::npos ? path : '"' + path + '"';
-}
+bool isOn(const std::string& flag) { return flag == kYes; }
 
 std::string conversionFailureText(const ProgramExit& exit) {
     if (exit.kind == ProgramExit::Kind::Exited)
@@ -38,7 +38,7 @@ modOrvane::modOrvane(Platform& platform)
 
 MainResult modOrvane::Main() {
     loadRunSettings();
-    takeArgument();
+    takeArguments();
 
     if (inFile_.Name().empty()) {
         if (forms_.showSettings()) return MainResult{true, 0};
@@ -46,12 +46,27 @@ MainResult modOrvane::Main() {
         return MainResult{false, 1};
     }
 
+    // A file that is not there is said before Select mode asks for a folder for it.
+    bool ready = true;
+    if (conversions_.size() == 1 && (!inputReady(conversions_.front(), ready) || !ready)) {
+        endingSequence();
+        return ended();
+    }
     if (!resolveOutputFolder()) return ended();
-    if (!runGhostscript()) return ended();
+    if (!chosenFolder_.empty() && (!outputFolderReady(chosenFolder_, ready) || !ready)) {
+        endingSequence();
+        return ended();
+    }
+    if (!convertEach()) return ended();
+    // Not one file got as far as Ghostscript: nothing to complete.
+    if (!anyStarted()) {
+        endingSequence();
+        return ended();
+    }
     // A failed conversion leaves no PDF to open, and its source must not be thrown away.
-    if (converted_ && isOn(settings_.CmdPDFOpen) && !pdfStep()) return ended();
+    if (anyConverted() && isOn(settings_.CmdPDFOpen) && !pdfStep()) return ended();
     if (isOn(settings_.CmdCopy) && !clipboardStep()) return ended();
-    if (converted_ && isOn(settings_.CmdPSKill) && !recycleStep()) return ended();
+    if (anyConverted() && isOn(settings_.CmdPSKill) && !recycleStep()) return ended();
     // The folder step's route goes on into the ending sequence after its message.
     if (isOn(settings_.CmdOpen) && !folderStep()) return ended();
     endingSequence();
@@ -69,22 +84,28 @@ void modOrvane::loadRunSettings() {
     settings_.CmdOpen = iniFile_.ReadINI(kSectionCommand, kKeyOpen);
     settings_.CmdPDFOpen = iniFile_.ReadINI(kSectionCommand, kKeyPdfOpen);
     settings_.CmdPSKill = iniFile_.ReadINI(kSectionCommand, kKeyPsKill);
+    outMode_ = settings_.OutPath;
 }
 
-void modOrvane::takeArgument() {
+void modOrvane::takeArguments() {
     const std::string argument = platform_.argumentText();
     if (!argument.empty()) inFile_.FileName(argument);
+    if (inFile_.Name().empty()) return;
     // A relative path names a file in the current folder; taking it absolute now
     // means Ghostscript, the recycle bin and the output folder all see that file.
-    if (!inFile_.Name().empty()) inFile_.FileName(asArgument(platform_.absolutePath(inFile_.FullPath())));
+    for (const std::string& file : droppedFiles(platform_, platform_.absolutePath(inFile_.FullPath()))) {
+        inFile_.FileName(file);
+        conversions_.push_back(Conversion{file, inFile_.FullPath(), inFile_.Name(), inFile_.Path(), {}, false, false});
+    }
+    inFile_.FileName(conversions_.front().argument);
 }
 
 bool modOrvane::resolveOutputFolder() {
-    std::string& outPath = settings_.OutPath;
-    if (outPath == kModeDefault) {
-        outPath = inFile_.Path();
-    } else if (outPath == kModeSelect) {
+    std::string outPath = outMode_;
+    if (outMode_ == kModeDefault) return true;  // each file's own folder
+    if (outMode_ == kModeSelect) {
         // Without an owner window the dialog still works; it just is not tied to one.
+        // Asked once, on the first file's folder, for all the files.
         const Outcome<WindowHandle> owner = forms_.settingsHandle();
         const std::string chosen =
             folder_.BrowseForFolder(owner ? *owner : WindowHandle{0}, kChooseOutputFolderTitle, inFile_.Path());
@@ -96,74 +117,167 @@ bool modOrvane::resolveOutputFolder() {
     } else {
         outPath += separator_;
     }
-    // A root ("C:\", "/") or a folder written with its closing separator now ends in
+    // A root ("C:\\", "/") or a folder written with its closing separator now ends in
     // two; only that last doubling goes, a network path's leading pair stays.
     const std::string doubled(2, separator_);
     if (outPath.size() >= 2 && outPath.ends_with(doubled)) outPath.pop_back();
+    chosenFolder_ = outPath;
+    settings_.OutPath = outPath;
     return true;
 }
 
-bool modOrvane::runGhostscript() {
-    const ProgramCall call =
-        composeGhostscriptCall(platform_.pathStyle(), settings_.OutPath + inFile_.Name() + ".pdf", inFile_.FullPath());
+bool modOrvane::convertEach() {
+    for (Conversion& conversion : conversions_) {
+        if (!chosenFolder_.empty()) conversion.outFolder = chosenFolder_;
+        inFile_.FileName(conversion.argument);
+        settings_.OutPath = conversion.outFolder;
+        concern(conversion);
+        if (!convert(conversion)) return false;
+    }
+    concerning_.clear();
+    // Ghostscript ran and failed on some file: what fails later is not its start.
+    if (anyStarted() && std::any_of(conversions_.begin(), conversions_.end(),
+                                    [](const Conversion& c) { return c.started && !c.converted; }))
+        route_ = Route::Pdf;
+    return true;
+}
+
+bool modOrvane::convert(Conversion& conversion) {
+    bool ready = true;
+    if (!inputReady(conversion, ready)) return false;
+    if (ready && chosenFolder_.empty() && !outputFolderReady(conversion.outFolder, ready)) return false;
+    if (ready && !pdfReady(conversion, ready)) return false;
+    if (!ready) return true;
+
+    PreviousPdf previous(platform_, conversion.pdf());
+    if (!previous.keep()) return refuse(message::kPdfNotWritable, conversion.pdf(), ready);
+    return runGhostscript(conversion, previous);
+}
+
+bool modOrvane::inputReady(const Conversion& conversion, bool& ready) {
+    if (platform_.pathKind(conversion.input) == PathKind::File) return true;
+    return refuse(message::kInputMissing, conversion.input, ready);
+}
+
+bool modOrvane::outputFolderReady(const std::string& folder, bool& ready) {
+    if (platform_.pathKind(folder) == PathKind::Folder) return true;
+    return refuse(message::kOutputFolderMissing, folder, ready);
+}
+
+bool modOrvane::pdfReady(const Conversion& conversion, bool& ready) {
+    const std::string pdf = conversion.pdf();
+    const PathKind kind = platform_.pathKind(pdf);
+    if ((kind == PathKind::Missing || kind == PathKind::File) && platform_.canWriteFile(pdf)) return true;
+    return refuse(message::kPdfNotWritable, pdf, ready);
+}
+
+bool modOrvane::refuse(const char* text, const std::string& path, bool& ready) {
+    ready = false;
+    failureReported_ = true;
+    std::string said = std::string(text) + "\n" + path;
+    if (!concerning_.empty() && concerning_ != path) said += concerningLine();
+    return tell(said);
+}
+
+bool modOrvane::runGhostscript(Conversion& conversion, PreviousPdf& previous) {
+    const ProgramCall call = composeGhostscriptCall(platform_.pathStyle(), conversion.pdf(), conversion.input);
     gsCommand_ = call.commandLine;
+    conversion.command = call.commandLine;
 
     route_ = Route::Ghostscript;
     const Outcome<ProgramExit> exit = platform_.runProgram(call);
-    if (!exit) return followRoute();
+    conversion.started = exit.ok();
+    conversion.converted = exit && exit->succeeded();
+    // Settled before anybody is told anything: the user may look at the PDF then.
+    if (conversion.converted)
+        previous.discard();
+    else
+        previous.restore();
+    if (!exit) return followRoute(exit.failure());
 
-    converted_ = exit->succeeded();
-    if (!converted_) {
+    if (!conversion.converted) {
+        // Ghostscript did run: from here on a failure is the PDF's, as if the PDF
+        // step had been passed, and never again the message about starting Ghostscript.
+        route_ = Route::Pdf;
         failureReported_ = true;
-        if (!tell(conversionFailureText(*exit))) return false;
+        if (!tell(conversionFailureText(*exit) + concerningLine())) return false;
     }
     return true;
 }
 
 bool modOrvane::pdfStep() {
     route_ = Route::Pdf;
-    const Outcome<WindowHandle> owner = forms_.settingsHandle();
-    if (!owner) return followRoute();
-    if (!platform_.shellOpen(*owner, settings_.OutPath + inFile_.Name() + ".pdf")) return followRoute();
+    for (const Conversion& conversion : conversions_) {
+        if (!conversion.converted) continue;
+        concern(conversion);
+        const Outcome<WindowHandle> owner = forms_.settingsHandle();
+        const Status opened = owner ? platform_.shellOpen(*owner, conversion.pdf()) : Status(owner.failure());
+        if (!opened && !followRoute(opened.failure())) return false;
+    }
+    concerning_.clear();
     return true;
 }
 
 bool modOrvane::clipboardStep() {
-    if (!platform_.clearClipboard() && !followRoute()) return false;
-    const bool reachedClipboard = platform_.setClipboardText(gsCommand_).ok();
-    if (!reachedClipboard && !followRoute()) return false;
+    std::string commands;
+    for (const Conversion& conversion : conversions_) {
+        if (!conversion.started) continue;
+        if (!commands.empty()) commands += lineBreakOf(platform_.pathStyle());
+        commands += conversion.command;
+    }
+    const Status cleared = platform_.clearClipboard();
+    if (!cleared && !followRoute(cleared.failure())) return false;
+    const Status placed = platform_.setClipboardText(commands);
+    const bool reachedClipboard = placed.ok();
+    if (!reachedClipboard && !followRoute(placed.failure())) return false;
     // Only say the command is on the clipboard when it really is.
     if (reachedClipboard && !tell(message::kClipboardDone)) return false;
     return true;
 }
 
 bool modOrvane::recycleStep() {
-    const Outcome<WindowHandle> owner = forms_.settingsHandle();
-    if (!owner && !followRoute()) return false;
+    for (const Conversion& conversion : conversions_) {
+        if (!conversion.converted) continue;
+        concern(conversion);
+        const Outcome<WindowHandle> owner = forms_.settingsHandle();
+        if (!owner && !followRoute(owner.failure())) return false;
 
-    const Outcome<int> result = platform_.moveToRecycleBin(owner ? *owner : WindowHandle{0}, inFile_.FullPath());
-    if (!result && !followRoute()) return false;
-    if (result && *result == 0) return true;
+        const Outcome<int> result = platform_.moveToRecycleBin(owner ? *owner : WindowHandle{0}, conversion.input);
+        if (!result && !followRoute(result.failure())) return false;
+        if (result && *result == 0) continue;
 
-    failureReported_ = true;
-    return tell(message::kRecycleFailed);
+        failureReported_ = true;
+        if (!tell(message::kRecycleFailed + concerningLine())) return false;
+    }
+    concerning_.clear();
+    return true;
 }
 
 bool modOrvane::folderStep() {
     route_ = Route::Folder;
-    const Outcome<WindowHandle> owner = forms_.settingsHandle();
-    if (!owner) return followRoute();
-    if (!platform_.shellOpen(*owner, settings_.OutPath)) return followRoute();
+    std::vector<std::string> opened;
+    for (const Conversion& conversion : conversions_) {
+        if (!conversion.started) continue;
+        const std::string& folder = conversion.outFolder;
+        if (std::find(opened.begin(), opened.end(), folder) != opened.end()) continue;
+        opened.push_back(folder);
+        routeFolder_ = folder;
+        const Outcome<WindowHandle> owner = forms_.settingsHandle();
+        const Status shown = owner ? platform_.shellOpen(*owner, folder) : Status(owner.failure());
+        if (!shown && !followRoute(shown.failure())) return false;
+    }
     return true;
 }
 
 bool modOrvane::tell(const std::string& text) {
-    if (platform_.messageBox(build::kApplicationTitle, text)) return true;
-    return followRoute();
+    const Status shown = platform_.messageBox(build::kApplicationTitle, text);
+    if (shown) return true;
+    return followRoute(shown.failure());
 }
 
-bool modOrvane::followRoute() {
+bool modOrvane::followRoute(const Failure& failure) {
     failureReported_ = true;
+    platform_.reportFailure(failure.reason);
     if (route_ == Route::None) return false;
     // A failure while the route's own message is shown is not routed again.
     if (!platform_.messageBox(build::kApplicationTitle, routeMessage())) return false;
@@ -176,8 +290,10 @@ bool modOrvane::followRoute() {
 
 void modOrvane::endingSequence(bool followingRoute) {
     for (auto close : {&Forms::closeAbout, &Forms::closeSettings}) {
-        if ((forms_.*close)()) continue;
+        const Status closed = (forms_.*close)();
+        if (closed) continue;
         failureReported_ = true;
+        platform_.reportFailure(closed.failure().reason);
         if (followingRoute || route_ == Route::None) return;
         if (!platform_.messageBox(build::kApplicationTitle, routeMessage())) return;
         if (route_ == Route::Ghostscript) {
@@ -192,16 +308,35 @@ std::string modOrvane::routeMessage() const {
         case Route::Ghostscript:
             return message::kGhostscriptRoute;
         case Route::Pdf:
-            return message::kPdfRoute;
+            return message::kPdfRoute + concerningLine();
         case Route::Folder:
-            return message::kFolderRoute + settings_.OutPath;
+            return message::kFolderRoute + routeFolder_;
         case Route::None:
             break;
     }
     return {};
 }
 
-MainResult modOrvane::ended() const { return MainResult{false, converted_ && !failureReported_ ? 0 : 1}; }
+std::string modOrvane::concerningLine() const { return concerning_.empty() ? std::string() : "\n" + concerning_; }
+
+void modOrvane::concern(const Conversion& conversion) {
+    // One file alone needs no naming: its messages stay as they always were.
+    if (conversions_.size() > 1) concerning_ = conversion.input;
+}
+
+bool modOrvane::anyStarted() const {
+    return std::any_of(conversions_.begin(), conversions_.end(), [](const Conversion& c) { return c.started; });
+}
+
+bool modOrvane::anyConverted() const {
+    return std::any_of(conversions_.begin(), conversions_.end(), [](const Conversion& c) { return c.converted; });
+}
+
+MainResult modOrvane::ended() const {
+    const bool allConverted = !conversions_.empty() && std::all_of(conversions_.begin(), conversions_.end(),
+                                                                   [](const Conversion& c) { return c.converted; });
+    return MainResult{false, allConverted && !failureReported_ ? 0 : 1};
+}
 
 void RunProgram(Platform& platform) {
     int status = 0;

@@ -4,11 +4,13 @@
 // carry out the completion actions the user chose, and report failures.
 
 #include <string>
+#include <vector>
 
 #include "filename/clsNewFileManage.h"
 #include "folder/modFolder.h"
 #include "platform/platform.h"
-#include "run/run_settings.h"
+#include "run/previous_pdf.h"
+#include "settings/run_settings.h"
 #include "windows/forms.h"
 
 namespace orvane {
@@ -22,6 +24,11 @@ inline constexpr const char* kRecycleFailed = "PSファイルが見つかりま�
 inline constexpr const char* kFolderRoute = "フォルダが見つかりません。 ";  // followed by the output folder
 inline constexpr const char* kConversionFailed = "PDFファイルを作成できませんでした。";
 inline constexpr const char* kSettingsWindowUnavailable = "設定ウィンドウを表示できません。";
+// Before Ghostscript starts; each is followed by a line break and the path concerned.
+inline constexpr const char* kInputMissing = "変換するファイルが見つかりません。";
+inline constexpr const char* kOutputFolderMissing = "PDFファイルの出力先フォルダが見つかりません。";
+inline constexpr const char* kPdfNotWritable =
+    "PDFファイルに書き込めません。他のプログラムで開いていないか、フォルダに書き込めるか確認してください。";
 }  // namespace message
 
 // How Main left off.
@@ -36,7 +43,8 @@ public:
 
     MainResult Main();
 
-    // The state a run leaves behind, for whoever looks after it.
+    // The state a run leaves behind, for whoever looks after it; with several files,
+    // that of the last one converted.
     const clsNewFileManage& InFile() const { return inFile_; }
     const RunSettings& Settings() const { return settings_; }
     const std::string& GsCommand() const { return gsCommand_; }
@@ -46,23 +54,50 @@ private:
     // a failed operation tells the user and where the run goes on.
     enum class Route { None, Ghostscript, Pdf, Folder };
 
+    // One file of the run and what became of it.
+    struct Conversion {
+        std::string argument;   // as handed to InFile.FileName
+        std::string input;      // the PostScript file, as Ghostscript reads it
+        std::string name;       // its base name
+        std::string outFolder;  // ending in a separator
+        std::string command;    // the Ghostscript command line
+        bool started = false;   // Ghostscript ran on it
+        bool converted = false; // and reported success
+        std::string pdf() const { return outFolder + name + ".pdf"; }
+    };
+
     void loadRunSettings();
-    void takeArgument();
+    void takeArguments();
     bool resolveOutputFolder();  // false: the user cancelled, the run has ended
-    bool runGhostscript();       // false: the run has ended
+    bool convertEach();          // false: the run has ended
+    bool convert(Conversion& conversion);
+    bool runGhostscript(Conversion& conversion, PreviousPdf& previous);
+    // The checks before Ghostscript starts; each tells the user when it fails.
+    // `ready` is false when the file must not be converted; the value is false when
+    // the run has ended.
+    bool inputReady(const Conversion& conversion, bool& ready);
+    bool outputFolderReady(const std::string& folder, bool& ready);
+    bool pdfReady(const Conversion& conversion, bool& ready);
+    bool refuse(const char* text, const std::string& path, bool& ready);
     bool pdfStep();              // each step: false when the run has ended
     bool clipboardStep();
     bool recycleStep();
     bool folderStep();
 
-    // An operation failed: follow the armed route. True when the run goes on.
-    bool followRoute();
+    // An operation failed: hand its reason to the platform, follow the armed route.
+    // True when the run goes on.
+    bool followRoute(const Failure& failure);
     // Shows a message; a box that cannot be shown is itself a failure of the run.
     bool tell(const std::string& text);
     // Closes both windows; `followingRoute` is set for the ending that route 1 runs,
     // where any further failure ends the program at once.
     void endingSequence(bool followingRoute = false);
     std::string routeMessage() const;
+    // With several files, a message about one of them names it on a line of its own.
+    std::string concerningLine() const;
+    void concern(const Conversion& conversion);
+    bool anyStarted() const;
+    bool anyConverted() const;
     MainResult ended() const;
 
     Platform& platform_;
@@ -70,12 +105,17 @@ private:
     clsNewFileManage inFile_;
     clsNewFileManage iniFile_;
     RunSettings settings_;
+    std::string outMode_;         // the Path setting as read
+    std::string chosenFolder_;    // the output folder of the Select and the fixed mode
     std::string gsCommand_;
     modFolder folder_;
     Forms forms_;
 
+    std::vector<Conversion> conversions_;
+    std::string concerning_;      // the file the current operation concerns, with several
+    std::string routeFolder_;     // the folder route 3 names
+
     Route route_ = Route::None;
-    bool converted_ = false;       // Ghostscript ran and reported success
     bool failureReported_ = false;
 };
 

@@ -47,6 +47,9 @@ Status frmOrvane::Unload() {
 }
 
 void frmOrvane::Form_Load() {
+    // The layout's "C:\" names a folder on Windows only; the platform knows one that
+    // exists for this user wherever the program runs.
+    window_->setText("txtOutPath", platform_.defaultFixedFolder());
     // Exact, case-sensitive: 'default' or 'SELECT' is a folder named so.
     if (settings_.OutPath == kModeDefault) {
         SelectOption("optOutPathDefault");

@@ -9,7 +9,7 @@
 #include "filename/clsNewFileManage.h"
 #include "folder/modFolder.h"
 #include "platform/platform.h"
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 #include "windows/frmAbout.h"
 
 namespace orvane {

@@ -396,6 +396,53 @@ TEST_F(Orvane, TakesARelativeNameFromTheCurrentFolder) {
     EXPECT_NE(pdfText(work() / "relative name.pdf").find("relative page"), std::string::npos);
 }
 
+// Setting.ini beside the program makes a portable folder; without one, the settings
+// are the user's, in $XDG_CONFIG_HOME/orvane/.
+TEST_F(Orvane, ReadsTheUsersSettingsUnlessSettingsLieBesideTheProgram) {
+    fs::create_directories(root_ / "home" / ".config" / "orvane");
+    fs::create_directory(root_ / "user pdf");
+    writeFile(root_ / "home" / ".config" / "orvane" / "Setting.ini", "[PDFOUT]\nPath=" + (root_ / "user pdf").string() + "\n");
+    writePostScript(work() / "report.ps", "user settings");
+
+    Finished run = orvane({(work() / "report.ps").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(root_ / "user pdf" / "report.pdf"));
+    EXPECT_FALSE(fs::exists(work() / "report.pdf"));
+
+    settings("[PDFOUT]\nPath=Default\n");
+    run = orvane({(work() / "report.ps").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(work() / "report.pdf"));
+}
+
+// --- The command line's two questions
+
+TEST_F(Orvane, AnswersVersionAndHelpWithStatusZero) {
+    Finished run = orvane({"--version"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "PDF作成Orvane 1.5.6\n");
+    EXPECT_EQ(run.err, "");
+
+    run = orvane({"--help"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const std::string& part : {std::string("Usage: orvane"), std::string("使い方: orvane"),
+                                    (root_ / "home" / ".config" / "orvane" / "Setting.ini").string()})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << " not in:\n" << run.out;
+}
+
+// A file of that name in the current folder is a file to convert, as before.
+TEST_F(Orvane, ConvertsAFileNamedLikeAnOption) {
+    writePostScript(work() / "--help", "a file called --help");
+    writePostScript(work() / "--help.ps", "a file called --help");
+
+    const Finished run = orvane({"--help"});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("Usage"), std::string::npos) << run.out;
+    ASSERT_TRUE(fs::exists(work() / "--help.pdf"));
+}
+
 struct NameCase {
     const char* label;
     const char* file;  // in the work folder
@@ -444,7 +491,9 @@ TEST_F(Orvane, WithoutGhostscriptTellsSoAndDoesNothingElse) {
 
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.err, printedMessage(orvane::message::kGhostscriptRoute));
+    // Why, for the terminal user, then the run's own message.
+    EXPECT_EQ(run.err, "orvane: cannot start gs: No such file or directory\n" +
+                           printedMessage(orvane::message::kGhostscriptRoute));
     EXPECT_TRUE(fs::exists(work() / "report.ps"));
     EXPECT_FALSE(fs::exists(work() / "report.pdf"));
     EXPECT_TRUE(trashIsEmpty());
@@ -454,6 +503,8 @@ struct FailingCase {
     const char* label;
     bool inputExists;
     bool missingOutputFolder;
+    bool folderAtPdf;  // a folder stands where the PDF would go
+    const char* message;
     friend std::ostream& operator<<(std::ostream& out, const FailingCase& row) { return out << row.label; }
 };
 
@@ -462,23 +513,127 @@ class OrvaneFailingGhostscript : public Orvane, public testing::WithParamInterfa
 TEST_P(OrvaneFailingGhostscript, KeepsTheSourceAndEndsWithAFailure) {
     const FailingCase& c = GetParam();
     std::string ini = "[Command]\nPSKill=Yes\n";
-    if (c.missingOutputFolder) ini += "[PDFOUT]\nPath=" + (root_ / "no" / "such folder").string() + "\n";
+    const fs::path output = c.missingOutputFolder ? root_ / "no" / "such folder" : work();
+    if (c.missingOutputFolder) ini += "[PDFOUT]\nPath=" + output.string() + "\n";
     settings(ini);
     if (c.inputExists) writePostScript(work() / "report.ps", "not converted");
+    if (c.folderAtPdf) fs::create_directory(work() / "report.pdf");
+    // Records whether Ghostscript was started at all.
+    const std::string realGs = searchPath("gs");
+    ASSERT_FALSE(realGs.empty());
+    tool("gs", "#!/bin/sh\ntouch '" + (root_ / "gs-started").string() + "'\nexec '" + realGs + "' \"$@\"\n");
 
     const Finished run = orvane({(work() / "report.ps").string()});
 
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find(kTitle + ": " + orvane::message::kConversionFailed), std::string::npos) << run.err;
+    // The message and, on its second line, the path it is about.
+    const std::string path = c.folderAtPdf ? (work() / "report.pdf").string()
+                             : c.missingOutputFolder ? output.string() + "/"
+                                                     : (work() / "report.ps").string();
+    EXPECT_EQ(run.err, printedMessage(std::string(c.message) + "\n" + path)) << run.err;
+    EXPECT_FALSE(fs::exists(root_ / "gs-started"));  // Ghostscript never started
     EXPECT_EQ(fs::exists(work() / "report.ps"), c.inputExists);
     EXPECT_TRUE(trashIsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, OrvaneFailingGhostscript,
-                         testing::Values(FailingCase{"missingInput", false, false},
-                                         FailingCase{"missingOutputFolder", true, true}),
-                         [](const auto& row) { return std::string(row.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Causes, OrvaneFailingGhostscript,
+    testing::Values(FailingCase{"missingInput", false, false, false, orvane::message::kInputMissing},
+                    FailingCase{"missingOutputFolder", true, true, false, orvane::message::kOutputFolderMissing},
+                    FailingCase{"folderWhereThePdfGoes", true, false, true, orvane::message::kPdfNotWritable}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+// The PDF takes the name up to the first dot: report.ps and report.v2.ps both make
+// report.pdf. A second version that Ghostscript cannot convert must not cost the PDF
+// of the first.
+TEST_F(Orvane, AFailedConversionKeepsThePreviousPdf) {
+    writePostScript(work() / "report.ps", "first version");
+    const Finished first = orvane({(work() / "report.ps").string()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string good = readFile(work() / "report.pdf");
+    ASSERT_NE(pdfText(work() / "report.pdf").find("first version"), std::string::npos);
+    writeFile(work() / "report.v2.ps", "%!PS\n72 72 moveto (one) show showpage\nundefinedoperatorxyz\n");
+
+    const Finished second = orvane({(work() / "report.v2.ps").string()});
+
+    ASSERT_TRUE(second.exited) << second.err;
+    EXPECT_NE(second.status, 0);
+    EXPECT_NE(second.err.find(kTitle + ": " + orvane::message::kConversionFailed), std::string::npos) << second.err;
+    EXPECT_EQ(readFile(work() / "report.pdf"), good);  // the same bytes
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(work())) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"report.ps", "report.v2.ps", "report.pdf"}));  // nothing hidden beside
+}
+
+TEST_F(Orvane, AFailedConversionLeavesNoPartialPdf) {
+    writeFile(work() / "broken.ps", "%!PS\nundefinedoperatorxyz\n");
+
+    const Finished run = orvane({(work() / "broken.ps").string()});
+
+    EXPECT_NE(run.status, 0);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(work())) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, std::set<std::string>{"broken.ps"});
+}
+
+// --- Several files at once, as a file manager passes them (%F): one argument each.
+
+TEST_F(Orvane, ConvertsEachOfSeveralFilesAndRecyclesThem) {
+    settings("[Command]\nPSKill=Yes\n");
+    const std::vector<std::string> names{"a b.ps", "日本語 の.ps", "c.ps"};
+    std::vector<std::string> arguments;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        writePostScript(work() / names[i], "page " + std::to_string(i));
+        arguments.push_back((work() / names[i]).string());
+    }
+    arguments[2] = "c.ps";  // relative to the current folder
+
+    const Finished run = orvane(arguments);
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        const std::string stem = name.substr(0, name.find('.'));
+        EXPECT_NE(pdfText(work() / (stem + ".pdf")).find("page " + std::to_string(i)), std::string::npos) << name;
+        EXPECT_FALSE(fs::exists(work() / name)) << name;
+        EXPECT_TRUE(fs::exists(trash() / "files" / name)) << name;
+    }
+}
+
+TEST_F(Orvane, ABatchWhoseSecondFileFailsConvertsTheOthersAndSaysWhichFailed) {
+    settings("[Command]\nPSKill=Yes\n");
+    writePostScript(work() / "one.ps", "one");
+    writeFile(work() / "two.ps", "%!PS\nundefinedoperatorxyz\n");
+    writePostScript(work() / "three.ps", "three");
+
+    const Finished run = orvane({(work() / "one.ps").string(), (work() / "two.ps").string(),
+                                 (work() / "three.ps").string()});
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("（Ghostscript の終了コード 1）\n" + (work() / "two.ps").string() + "\n"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::exists(work() / "one.pdf"));
+    EXPECT_TRUE(fs::exists(work() / "three.pdf"));
+    EXPECT_FALSE(fs::exists(work() / "two.pdf"));
+    EXPECT_TRUE(fs::exists(work() / "two.ps"));  // kept: it was not converted
+    EXPECT_TRUE(fs::exists(trash() / "files" / "one.ps"));
+    EXPECT_TRUE(fs::exists(trash() / "files" / "three.ps"));
+}
+
+TEST_F(Orvane, SeveralNamesOfWhichOneIsMissingAreOneMissingFile) {
+    writePostScript(work() / "one.ps", "one");
+
+    const Finished run = orvane({(work() / "one.ps").string(), (work() / "gone.ps").string()});
+
+    EXPECT_NE(run.status, 0);
+    const std::string whole = (work() / "one.ps").string() + " " + (work() / "gone.ps").string();
+    EXPECT_EQ(run.err, printedMessage(std::string(orvane::message::kInputMissing) + "\n" + whole));
+    EXPECT_FALSE(fs::exists(work() / "one.pdf"));
+}
 
 // --- What the program inherits
 

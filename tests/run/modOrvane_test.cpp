@@ -2,60 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "build_settings.h"
 #include "platform/fake/fake_platform.h"
+#include "run/run_test_support.h"
 
 namespace orvane {
 namespace {
 
-const std::string kSettingIni = R"(C:\Program Files\Orvane\Setting.ini)";
-
-struct Flags {
-    std::string pdfOpen = "No", copy = "No", psKill = "No", open = "No";
-};
-
-// A platform with Setting.ini beside the executable and a file dropped on the icon.
-FakePlatform dropped(const std::string& argument, const std::string& outPath = "Default", const Flags& flags = {}) {
-    FakePlatform platform;
-    platform.arguments = argument;
-    platform.files[kSettingIni] = {{"PDFOUT", "Path", outPath},
-                                   {"Command", "Copy", flags.copy},
-                                   {"Command", "Open", flags.open},
-                                   {"Command", "PDFOpen", flags.pdfOpen},
-                                   {"Command", "PSKill", flags.psKill}};
-    return platform;
-}
-
-// The calls that matter to the user, in order, in a short form.
-std::vector<std::string> trace(const FakePlatform& platform) {
-    std::vector<std::string> steps;
-    for (const FakeCall& call : platform.calls()) {
-        const auto& op = call.operation;
-        const auto& a = call.arguments;
-        if (op == "runProgram") steps.push_back("gs");
-        else if (op == "createWindow") steps.push_back("create");
-        else if (op == "shellOpen") steps.push_back("open " + a[1]);
-        else if (op == "clearClipboard") steps.push_back("clear");
-        else if (op == "setClipboardText") steps.push_back("set");
-        else if (op == "messageBox") steps.push_back("msg " + a[1]);
-        else if (op == "moveToRecycleBin") steps.push_back("recycle " + a[1]);
-        else if (op == "closeWindow") steps.push_back("close " + a[0]);
-        else if (op == "browseForFolder") steps.push_back("browse");
-        else if (op == "writeProfileString") steps.push_back("write");
-    }
-    return steps;
-}
-
-MainResult runMain(FakePlatform& platform) {
-    modOrvane program(platform);
-    return program.Main();
-}
-
-const std::string G = std::string("msg ") + message::kGhostscriptRoute;
-const std::string P = std::string("msg ") + message::kPdfRoute;
-const std::string C = std::string("msg ") + message::kClipboardDone;
-const std::string P0 = std::string("msg ") + message::kRecycleFailed;
-const std::string F = std::string("msg ") + message::kFolderRoute + R"(C:\Work\)";
 const std::string kPdf = R"(open C:\Work\report.pdf)";
 const std::string kFolder = R"(open C:\Work\)";
 const std::string kRecycle = R"(recycle C:\Work\report.ps)";
@@ -114,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConversionRun, MissingSettingsFileMeansDefaultAndNoAction) {
     FakePlatform platform;
     platform.arguments = R"(C:\Work\report.ps)";
+    platform.addFile(platform.arguments);
     const MainResult result = runMain(platform);
     EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs"}));
     EXPECT_EQ(result.exitStatus, 0);
@@ -149,6 +105,7 @@ TEST(ConversionRun, SelectModeAsksForTheFolderEveryTime) {
         FakePlatform platform = dropped(R"(C:\Work\report.ps)", "Select");
         platform.folderAnswer = c.answer;
         platform.chosenFolder = c.chosen;
+        platform.addFolder(c.chosen);
         modOrvane program(platform);
         program.Main();
         EXPECT_EQ(program.Settings().OutPath, c.outPath);
@@ -195,6 +152,19 @@ TEST(ConversionRun, FailedConversionKeepsTheSourceAndSaysSo) {
     EXPECT_NE(result.exitStatus, 0);
 }
 
+// After a failed conversion Ghostscript has run: a later failure is not blamed on it.
+TEST(ConversionRun, FailedConversionArmsThePdfRoute) {
+    FakePlatform platform = dropped(R"(C:\Work\report.ps)", "Default", {.copy = "Yes", .open = "Yes"});
+    platform.programExit = {ProgramExit::Kind::Exited, 1};
+    platform.failCall("clearClipboard", 1);
+    const MainResult result = runMain(platform);
+
+    const std::string failed = std::string("msg ") + message::kConversionFailed + "（Ghostscript の終了コード 1）";
+    EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", failed, "clear", P, "set", C, "create", kFolder,
+                                                         "close frmOrvane"}));
+    EXPECT_NE(result.exitStatus, 0);
+}
+
 TEST(ConversionRun, RecycleRefusedTellsTheUserAndGoesOn) {
     FakePlatform platform = dropped(R"(C:\Work\a.b.ps)", "Default", {.psKill = "Yes", .open = "Yes"});
     platform.recycleResult = 2;
@@ -202,6 +172,30 @@ TEST(ConversionRun, RecycleRefusedTellsTheUserAndGoesOn) {
     EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", "create", R"(recycle C:\Work\a.b.ps)", P0, kFolder,
                                                          "close frmOrvane"}));
     EXPECT_NE(result.exitStatus, 0);
+}
+
+// The run's messages say what went wrong in the user's words; the platform's own
+// reason goes to whoever looks after the program (a terminal user on Linux).
+TEST(ConversionRun, EachRoutedFailureHandsItsReasonToThePlatform) {
+    FakePlatform platform = dropped(R"(C:\Work\report.ps)", "Default", {.pdfOpen = "Yes", .copy = "Yes"});
+    platform.fail("clearClipboard");
+    platform.failCall("closeWindow", 1);
+    runMain(platform);
+    std::vector<std::string> reasons;
+    for (const FakeCall& call : platform.callsOf("reportFailure")) reasons.push_back(call.arguments[0]);
+    EXPECT_EQ(reasons, (std::vector<std::string>{"fake: clearClipboard fails", "fake: closeWindow fails"}));
+    // Each reason comes before the message of the route it takes.
+    const auto calls = platform.operations();
+    const auto firstReason = std::find(calls.begin(), calls.end(), "reportFailure");
+    ASSERT_NE(firstReason, calls.end());
+    EXPECT_EQ(*(firstReason + 1), "messageBox");
+}
+
+TEST(ConversionRun, NoReasonIsReportedWhenNothingFailed) {
+    FakePlatform platform =
+        dropped(R"(C:\Work\report.ps)", "Default", {.pdfOpen = "Yes", .copy = "Yes", .psKill = "Yes", .open = "Yes"});
+    runMain(platform);
+    EXPECT_TRUE(platform.callsOf("reportFailure").empty());
 }
 
 // What follows a failed operation, by the route armed at that moment.

@@ -13,7 +13,7 @@
 #include "filename/clsNewFileManage.h"
 #include "folder/modFolder.h"
 #include "platform/fake/fake_platform.h"
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 #include "windows/forms.h"
 #include "windows/frmAbout.h"
 

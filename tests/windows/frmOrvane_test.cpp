@@ -13,7 +13,7 @@
 #include "filename/clsNewFileManage.h"
 #include "folder/modFolder.h"
 #include "platform/fake/fake_platform.h"
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 #include "windows/forms.h"
 
 namespace orvane {
@@ -99,6 +99,18 @@ TEST_P(PathLoading, SelectsTheModeAndFillsTheFolderBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OutPath, PathLoading, ::testing::ValuesIn(kPathLoads));
+
+// The box offers the folder the platform names (a home folder on Linux) until a fixed
+// folder is stored; a stored folder still wins.
+TEST_F(SettingsWindow, FolderBoxOffersThePlatformsDefaultFolder) {
+    fake.fixedFolder = "/home/user";
+    for (const char* outPath : {"Default", "Select"}) {
+        settings.OutPath = outPath;
+        EXPECT_EQ(open().text("txtOutPath"), "/home/user") << outPath;
+    }
+    settings.OutPath = "/srv/pdf";
+    EXPECT_EQ(open().text("txtOutPath"), "/srv/pdf");
+}
 
 struct FlagLoadCase {
     const char* value;

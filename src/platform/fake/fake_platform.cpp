@@ -4,6 +4,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "filename/command_line_words.h"
+
 namespace orvane {
 
 namespace {
@@ -34,6 +36,10 @@ std::string FakePlatform::settingsFilePath() const {
     if (!settingsFile.empty()) return settingsFile;
     const char separator = pathStyle() == PathStyle::Windows ? '\\' : '/';
     return executable.substr(0, executable.rfind(separator) + 1) + "Setting.ini";
+}
+
+std::string FakePlatform::defaultFixedFolder() const {
+    return fixedFolder.empty() ? Platform::defaultFixedFolder() : fixedFolder;
 }
 
 bool FakePlatform::record(const std::string& operation, std::vector<std::string> values) {
@@ -109,11 +115,87 @@ std::string FakePlatform::profileText(const std::string& file) const {
     return text;
 }
 
+std::vector<std::string> FakePlatform::argumentList() const {
+    if (!argumentWords.empty() || arguments.empty()) return argumentWords;
+    if (style_ == PathStyle::Windows) return splitCommandLineArguments(arguments);
+    return {arguments};
+}
+
+std::string FakePlatform::diskName(const std::string& path) const {
+    std::string name = path;
+    while (name.size() > 1 && name.back() == separator()) name.pop_back();
+    if (name.size() == 2 && name[1] == ':') name += separator();
+    return name;
+}
+
+std::string FakePlatform::folderOfFile(const std::string& path) const {
+    const std::size_t last = path.rfind(separator());
+    return last == std::string::npos ? std::string() : diskName(path.substr(0, last + 1));
+}
+
+void FakePlatform::addFolder(const std::string& path) {
+    for (std::size_t at = path.find(separator(), 1); at != std::string::npos; at = path.find(separator(), at + 1))
+        if (const std::string above = diskName(path.substr(0, at)); !above.empty()) diskFolders.insert(above);
+    diskFolders.insert(diskName(path));
+}
+
+void FakePlatform::addFile(const std::string& path, const std::string& bytes) {
+    if (const std::string folder = folderOfFile(path); !folder.empty()) addFolder(folder);
+    diskFiles[path] = bytes;
+}
+
+PathKind FakePlatform::pathKind(const std::string& path) {
+    record("pathKind", {path});
+    if (diskFiles.count(path) > 0) return PathKind::File;
+    if (diskFolders.count(diskName(path)) > 0) return PathKind::Folder;
+    return PathKind::Missing;
+}
+
+bool FakePlatform::canWriteFile(const std::string& path) {
+    if (record("canWriteFile", {path})) return false;
+    if (lockedFiles.count(path) > 0 || diskFolders.count(diskName(path)) > 0) return false;
+    const std::string folder = folderOfFile(path);
+    return diskFolders.count(folder) > 0 && readOnlyFolders.count(folder) == 0;
+}
+
+Status FakePlatform::moveFile(const std::string& from, const std::string& to) {
+    if (record("moveFile", {from, to})) return failure("moveFile");
+    const auto found = diskFiles.find(from);
+    if (found == diskFiles.end() || lockedFiles.count(from) > 0 || lockedFiles.count(to) > 0)
+        return Failure{"fake: cannot move " + from};
+    std::string bytes = std::move(found->second);
+    diskFiles.erase(found);
+    diskFiles[to] = std::move(bytes);
+    return succeeded();
+}
+
+Status FakePlatform::deleteFile(const std::string& path) {
+    if (record("deleteFile", {path})) return failure("deleteFile");
+    if (lockedFiles.count(path) > 0 || diskFiles.erase(path) == 0) return Failure{"fake: cannot delete " + path};
+    return succeeded();
+}
+
+void FakePlatform::playGhostscript(const ProgramCall& call, const ProgramExit& exit) {
+    const std::string option = "-sOutputFile=";
+    std::string output;
+    for (const std::string& word : call.argv)
+        if (word.starts_with(option)) output = word.substr(option.size());
+    // "%%" in the option is the percent sign itself.
+    for (std::size_t at = output.find("%%"); at != std::string::npos; at = output.find("%%", at + 1)) output.erase(at, 1);
+    if (output.empty() || diskFolders.count(folderOfFile(output)) == 0 || lockedFiles.count(output) > 0) return;
+    const auto input = diskFiles.find(call.argv.back());
+    diskFiles[output] =
+        exit.succeeded() && input != diskFiles.end() ? "PDF of " + input->second : std::string("partial");
+}
+
 Outcome<ProgramExit> FakePlatform::runProgram(const ProgramCall& call) {
     std::vector<std::string> values{call.commandLine};
     values.insert(values.end(), call.argv.begin(), call.argv.end());
     if (record("runProgram", std::move(values))) return failure("runProgram");
-    return programExit;
+    const std::size_t run = callsOf("runProgram").size() - 1;
+    const ProgramExit exit = run < programExits.size() ? programExits[run] : programExit;
+    if (programWritesOutput) playGhostscript(call, exit);
+    return exit;
 }
 
 Status FakePlatform::shellOpen(WindowHandle owner, const std::string& target) {
@@ -142,6 +224,8 @@ Status FakePlatform::messageBox(const std::string& caption, const std::string& t
     if (record("messageBox", {caption, text})) return failure("messageBox");
     return succeeded();
 }
+
+void FakePlatform::reportFailure(const std::string& reason) { record("reportFailure", {reason}); }
 
 Outcome<ItemList> FakePlatform::browseForFolder(const BrowseInfo& info) {
     if (record("browseForFolder", {handleText(info.owner), info.title, std::to_string(info.flags)}))

@@ -35,9 +35,14 @@ public:
     // --- script
     std::string executable;       // executablePath()
     std::string arguments;        // argumentText()
+    // argumentList(); when empty, taken from `arguments`: split by the command-line
+    // rules in the Windows style, one word in the POSIX style.
+    std::vector<std::string> argumentWords;
     std::string settingsFile;     // settingsFilePath(); empty: Setting.ini beside the executable
     std::string currentFolder;    // what relative paths are taken from
+    std::string fixedFolder;      // defaultFixedFolder(); empty: the platform's default, the drive root
     ProgramExit programExit;      // how runProgram's program ends
+    std::vector<ProgramExit> programExits;  // when given: how the n-th run ends, one each
     int recycleResult = 0;        // moveToRecycleBin's value
 
     enum class FolderAnswer { Choose, Cancel, NoFileSystemPath };
@@ -62,6 +67,21 @@ public:
     // The file as an INI text would show it ("[Section]\nkey=value\n"...), "" when absent.
     std::string profileText(const std::string& file) const;
     std::optional<std::string> clipboard;      // nullopt: empty
+
+    // A disk: files with their bytes, and folders, by path as the style writes it (a
+    // folder without its closing separator). Only what the run's file operations and
+    // runProgram touch lives here.
+    std::map<std::string, std::string> diskFiles;
+    std::set<std::string> diskFolders;
+    std::set<std::string> lockedFiles;      // held open by another program without sharing
+    std::set<std::string> readOnlyFolders;  // no new file can be made in them
+    // Adds a file and every folder above it.
+    void addFile(const std::string& path, const std::string& bytes = "%!PS\n");
+    void addFolder(const std::string& path);
+    // runProgram plays Ghostscript on the disk: it makes the output file first (as the
+    // real one does before reading a line), then writes "PDF of <input bytes>" into it
+    // when programExit succeeds and "partial" otherwise. Off: the disk stays untouched.
+    bool programWritesOutput = true;
     const std::vector<FakeCall>& calls() const { return calls_; }
     std::vector<FakeCall> callsOf(const std::string& operation) const;
     // The operations called, in order, without their arguments.
@@ -75,18 +95,25 @@ public:
     PathStyle pathStyle() const override { return style_; }
     std::string executablePath() const override { return executable; }
     std::string argumentText() const override { return arguments; }
+    std::vector<std::string> argumentList() const override;
     std::string settingsFilePath() const override;
+    std::string defaultFixedFolder() const override;
     std::string absolutePath(const std::string& path) const override;
     std::string readProfileString(const std::string& file, const std::string& section,
                                   const std::string& key) override;
     Status writeProfileString(const std::string& file, const std::string& section, const std::string& key,
                               const std::string& value) override;
+    PathKind pathKind(const std::string& path) override;
+    bool canWriteFile(const std::string& path) override;
+    Status moveFile(const std::string& from, const std::string& to) override;
+    Status deleteFile(const std::string& path) override;
     Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
     Status shellOpen(WindowHandle owner, const std::string& target) override;
     Outcome<int> moveToRecycleBin(WindowHandle owner, const std::string& path) override;
     Status clearClipboard() override;
     Status setClipboardText(const std::string& text) override;
     Status messageBox(const std::string& caption, const std::string& text) override;
+    void reportFailure(const std::string& reason) override;
     Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
     std::optional<std::string> pathFromItemList(ItemList items) override;
     void freeItemList(ItemList items) override;
@@ -102,6 +129,11 @@ private:
     // Records the call; true when the script says this call fails.
     bool record(const std::string& operation, std::vector<std::string> values);
     Failure failure(const std::string& operation) const { return Failure{"fake: " + operation + " fails"}; }
+    char separator() const { return style_ == PathStyle::Windows ? '\\' : '/'; }
+    // A folder's path without its closing separators; a drive's root keeps its own.
+    std::string diskName(const std::string& path) const;
+    std::string folderOfFile(const std::string& path) const;
+    void playGhostscript(const ProgramCall& call, const ProgramExit& exit);
 
     PathStyle style_;
     std::vector<FakeCall> calls_;

@@ -1,12 +1,14 @@
 #include "platform/linux/linux_platform.h"
 
 #include <dlfcn.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <iostream>
 
 #include "platform/linux/clipboard_keeper.h"
 #include "platform/linux/gui_toolkit.h"
@@ -17,26 +19,66 @@ namespace orvane {
 
 namespace {
 
-// The toolkit module lives beside the program, so the program's folder is complete
-// in itself wherever it is copied. Failing that, it is looked for where the dynamic
-// loader looks for libraries: a program that links the module (the platform's
-// tests) finds it through its run path. Never closed: Qt, once started, stays until
-// the process ends.
+// The toolkit module lives beside the program in a portable folder, so that folder is
+// complete in itself wherever it is copied; an installation under a prefix keeps it
+// in <prefix>/lib/orvane/ beside <prefix>/bin/, the private library folder Linux
+// distributions give a program. Both are found from the program's own place, so an
+// installation can be moved. Failing those, it is looked for where the dynamic loader
+// looks for libraries: a program that links the module (the platform's tests) finds
+// it through its run path. Never closed: Qt, once started, stays until the process ends.
 std::unique_ptr<GuiToolkit> loadToolkit(const std::string& programFolder) {
-    const std::string besideProgram = programFolder + "/" ORVANE_QT_MODULE_NAME;
-    void* module = ::dlopen(besideProgram.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const std::string whyNot = module == nullptr ? ::dlerror() : "";
-    if (module == nullptr) module = ::dlopen(ORVANE_QT_MODULE_NAME, RTLD_NOW | RTLD_LOCAL);
+    const std::string places[] = {programFolder + "/" ORVANE_QT_MODULE_NAME,
+                                  programFolder + "/../lib/orvane/" ORVANE_QT_MODULE_NAME,
+                                  ORVANE_QT_MODULE_NAME};
+    void* module = nullptr;
+    std::string whyNot;
+    for (const std::string& place : places) {
+        module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module != nullptr) {
+            whyNot = place + ": not a module of this build";  // told only when it serves nothing
+            break;
+        }
+        // The reason worth telling is the first one: beside the program, or else the
+        // installed module that is there and did not load.
+        const char* reason = ::dlerror();
+        if (whyNot.empty() || (&place == &places[1] && ::access(place.c_str(), F_OK) == 0)) whyNot = reason;
+    }
     void* factory = module != nullptr ? ::dlsym(module, kCreateGuiToolkitName) : nullptr;
     std::unique_ptr<GuiToolkit> toolkit(
         factory != nullptr ? reinterpret_cast<CreateGuiToolkit>(factory)(kGuiToolkitInterface) : nullptr);
     if (!toolkit) {
         // Without it the run has no windows: say why, once.
         std::fflush(stdout);
-        std::cerr << "orvane: " << (module == nullptr ? whyNot : besideProgram + ": not a module of this build")
-                  << std::endl;
+        std::fprintf(stderr, "orvane: %s\n", whyNot.c_str());
     }
     return toolkit;
+}
+
+constexpr char kSettingsFileName[] = "Setting.ini";
+
+// $HOME, or, without it (a service, a stripped environment), the account's home
+// folder from the user database.
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return home;
+    const passwd* account = ::getpwuid(::getuid());
+    return account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "/";
+}
+
+// $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute (the XDG base
+// directory rules say a relative value is to be ignored).
+std::string userConfigFolder() {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome != nullptr && configHome[0] == '/') return configHome;
+    const std::string home = homeFolder();
+    return (home.ends_with('/') ? home : home + '/') + ".config";
+}
+
+// Makes the folder and its missing parents, private to the user as the XDG rules ask
+// of the folders they name. A folder that cannot be made shows up as a failed write.
+void makeFolders(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        ::mkdir(folder.substr(0, slash).c_str(), 0700);
 }
 
 }  // namespace
@@ -68,12 +110,6 @@ bool LinuxPlatform::startGui() { return runningToolkit() != nullptr; }
 
 // --- the process itself
 
-void LinuxPlatform::explain(const std::string& line) const {
-    std::fflush(stdout);
-    std::cout.flush();
-    std::cerr << "orvane: " << line << std::endl;
-}
-
 std::string LinuxPlatform::executablePath() const {
     std::string path(256, '\0');
     for (;;) {
@@ -88,9 +124,16 @@ std::string LinuxPlatform::executablePath() const {
 }
 
 std::string LinuxPlatform::settingsFilePath() const {
+    // A Setting.ini beside the program makes a portable installation, as on Windows.
     const std::string program = executablePath();
-    return program.substr(0, program.rfind('/') + 1) + "Setting.ini";
+    const std::string besideProgram = program.substr(0, program.rfind('/') + 1) + kSettingsFileName;
+    struct stat facts {};
+    if (::stat(besideProgram.c_str(), &facts) == 0 && S_ISREG(facts.st_mode)) return besideProgram;
+    // Otherwise the user's own, since a program under /usr cannot write its folder.
+    return userConfigFolder() + "/orvane/" + kSettingsFileName;
 }
+
+std::string LinuxPlatform::defaultFixedFolder() const { return homeFolder(); }
 
 std::string LinuxPlatform::argumentText() const {
     std::string text;
@@ -130,6 +173,8 @@ std::string LinuxPlatform::readProfileString(const std::string& file, const std:
 
 Status LinuxPlatform::writeProfileString(const std::string& file, const std::string& section,
                                          const std::string& key, const std::string& value) {
+    // The per-user settings folder does not exist before the first save.
+    makeFolders(file.substr(0, file.rfind('/') + 1));
     if (!profile::writeProfileValue(file, section, key, value)) return Failure{"cannot write " + file};
     return succeeded();
 }
@@ -139,7 +184,6 @@ Status LinuxPlatform::writeProfileString(const std::string& file, const std::str
 Outcome<ProgramExit> LinuxPlatform::runProgram(const ProgramCall& call) {
     // What this program printed so far comes before what the child prints.
     std::fflush(nullptr);
-    std::cout.flush();
 
     const Outcome<pid_t> started = posix::startProgram(call.argv);
     if (!started) return started.failure();
@@ -184,10 +228,6 @@ Status LinuxPlatform::putOnClipboard(const std::string& text) {
         handed = handToClipboardKeeper(DisplayServer::Wayland, text);
     else if (gui)
         handed = Failure{"the clipboard needs an X11 or Wayland display, not Qt's " + platform + " platform"};
-    if (!handed && !clipboardFailureExplained_) {
-        clipboardFailureExplained_ = true;
-        explain(handed.failure().reason);
-    }
     return handed;
 }
 
@@ -198,11 +238,20 @@ Status LinuxPlatform::messageBox(const std::string& caption, const std::string& 
     if (!gui) {
         // Without a display the message still reaches the person who started the run.
         std::fflush(stdout);
-        std::cerr << caption << ": " << text << std::endl;
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return succeeded();
     }
     gui->messageBox(caption, text);
     return succeeded();
+}
+
+void LinuxPlatform::reportFailure(const std::string& reason) {
+    // Clearing and then setting the clipboard fail for the same reason, one after the
+    // other: the person at the terminal reads it once.
+    if (reason == lastReported_) return;
+    lastReported_ = reason;
+    std::fflush(stdout);
+    std::fprintf(stderr, "orvane: %s\n", reason.c_str());
 }
 
 // --- the folder chooser
@@ -213,7 +262,7 @@ Outcome<ItemList> LinuxPlatform::browseForFolder(const BrowseInfo& info) {
         // The run ends as if the dialog had been cancelled; a person at a terminal
         // learns why.
         const Failure noDisplay{"the folder dialog cannot be shown: no X11 or Wayland display answers"};
-        explain(noDisplay.reason);
+        reportFailure(noDisplay.reason);
         return noDisplay;
     }
     std::optional<std::string> chosen = gui->chooseFolder(info);
@@ -259,8 +308,6 @@ int LinuxPlatform::runEventLoop() {
 }
 
 void LinuxPlatform::endProcess(int status) {
-    std::cout.flush();
-    std::cerr.flush();
     std::fflush(nullptr);
     // At once: no teardown of the toolkit, whose windows are closed already. The
     // clipboard's text, if any, is with its keeper.

@@ -39,13 +39,20 @@ public:
 
     std::string executablePath() const override;
     std::string argumentText() const override;
+    std::vector<std::string> argumentList() const override;
     std::string settingsFilePath() const override;
+    std::string defaultFixedFolder() const override;
     std::string absolutePath(const std::string& path) const override;
 
     std::string readProfileString(const std::string& file, const std::string& section,
                                   const std::string& key) override;
     Status writeProfileString(const std::string& file, const std::string& section, const std::string& key,
                               const std::string& value) override;
+
+    PathKind pathKind(const std::string& path) override;
+    bool canWriteFile(const std::string& path) override;
+    Status moveFile(const std::string& from, const std::string& to) override;
+    Status deleteFile(const std::string& path) override;
 
     Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
 
@@ -56,6 +63,7 @@ public:
     Status setClipboardText(const std::string& text) override;
 
     Status messageBox(const std::string& caption, const std::string& text) override;
+    void reportFailure(const std::string& reason) override;
 
     Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
     std::optional<std::string> pathFromItemList(ItemList items) override;
@@ -76,8 +84,6 @@ private:
     GuiToolkit* runningToolkit();
     // Hands the text to the keeper of the session Qt runs in.
     Status putOnClipboard(const std::string& text);
-    // One line on stderr for a person at a terminal, naming what went wrong.
-    void explain(const std::string& line) const;
 
     // A folder the chooser handed out; the item list is the record's address.
     struct ChosenFolder {
@@ -86,7 +92,7 @@ private:
 
     std::vector<std::string> arguments_;  // argv[1..]
     bool toolkitTried_ = false;
-    bool clipboardFailureExplained_ = false;  // clearing and setting fail alike: said once
+    std::string lastReported_;  // the reason reportFailure printed last
     std::unique_ptr<GuiToolkit> toolkit_;
     std::map<ItemList, std::unique_ptr<ChosenFolder>> chosenFolders_;
 };

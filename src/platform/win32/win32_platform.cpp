@@ -238,6 +238,12 @@ Status Win32Platform::messageBox(const std::string& caption, const std::string& 
     return succeeded();
 }
 
+void Win32Platform::reportFailure(const std::string& reason) {
+    // A program built for the GUI subsystem has no console to print on; a debugger
+    // (or DebugView) shows this line.
+    OutputDebugStringW(toWideLossy("orvane: " + reason + "\n").c_str());
+}
+
 Outcome<ItemList> Win32Platform::browseForFolder(const BrowseInfo& info) {
     auto title = toWide(info.title);
     if (!title) return title.failure();

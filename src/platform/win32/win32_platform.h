@@ -19,6 +19,7 @@ public:
 
     std::string executablePath() const override;
     std::string argumentText() const override;
+    std::vector<std::string> argumentList() const override;
     std::string settingsFilePath() const override;
     std::string absolutePath(const std::string& path) const override;
 
@@ -26,6 +27,11 @@ public:
                                   const std::string& key) override;
     Status writeProfileString(const std::string& file, const std::string& section, const std::string& key,
                               const std::string& value) override;
+
+    PathKind pathKind(const std::string& path) override;
+    bool canWriteFile(const std::string& path) override;
+    Status moveFile(const std::string& from, const std::string& to) override;
+    Status deleteFile(const std::string& path) override;
 
     Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
 
@@ -36,6 +42,7 @@ public:
     Status setClipboardText(const std::string& text) override;
 
     Status messageBox(const std::string& caption, const std::string& text) override;
+    void reportFailure(const std::string& reason) override;
 
     Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
     std::optional<std::string> pathFromItemList(ItemList items) override;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The installed program folder, as a user gets it: `cmake --install` into a fresh
-# prefix, the launcher checked, then the installed program started without a file
-# (under Xvfb), "設 定" pressed with the mouse, and Setting.ini found beside it.
+# The installation as a user gets it: `cmake --install` into a fresh prefix laid out
+# as /usr is, every file where the desktop and man look for it, then the installed
+# program run from there: it finds its Qt module in lib/orvane/ (its settings window
+# shows), and "設 定" writes Setting.ini into $XDG_CONFIG_HOME/orvane/, not beside the
+# program. Runs under Xvfb.
 #
 #   install_layout_test.sh <build folder>
 set -euo pipefail
@@ -16,32 +18,65 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-prefix="$work/opt/PDF Orvane"
+prefix="$work/staged prefix/usr"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in orvane orvane.png orvane.desktop register-desktop.sh; do
-  [ -e "$prefix/$file" ] || fail "$file missing from the program folder"
+[ -x "$prefix/bin/orvane" ] || fail "bin/orvane missing or not executable"
+[ -f "$prefix/lib/orvane/liborvane_qt.so" ] || fail "the Qt module is not in lib/orvane/"
+[ "$(find "$prefix/bin" -type f | wc -l)" = 1 ] || fail "bin/ holds more than the program: $(ls "$prefix/bin")"
+
+desktop="$prefix/share/applications/orvane.desktop"
+[ -f "$desktop" ] || fail "no launcher in share/applications/"
+desktop-file-validate "$desktop" || fail "the launcher does not validate"
+grep -qx 'Exec=orvane %F' "$desktop" || fail "Exec does not start orvane from the search path with the files"
+grep -qx 'Icon=orvane' "$desktop" || fail "Icon does not name the themed icon"
+grep -qx 'MimeType=application/postscript;image/x-eps;' "$desktop" || fail "PostScript and EPS files are not offered"
+
+for size in 16 22 24 32 48 64 128 256; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/orvane.png"
+  [ -f "$icon" ] || fail "no ${size} px icon"
+  [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "the ${size} px icon has another size"
 done
-[ -x "$prefix/orvane" ] || fail "the program is not executable"
-[ "$(identify -format '%wx%h' "$prefix/orvane.png")" = 32x32 ] || fail "the icon is not 32 x 32"
 
-desktop="$prefix/orvane.desktop"
-grep -qx "Exec=\"$prefix/orvane\" %f" "$desktop" || fail "Exec does not start the installed program with the file"
-grep -qx "Icon=$prefix/orvane.png" "$desktop" || fail "Icon does not name the installed icon"
-grep -qx 'MimeType=application/postscript;' "$desktop" || fail "PostScript files are not offered"
-if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop"; fi
+for page in share/man/man1/orvane.1.gz share/man/ja/man1/orvane.1.gz; do
+  [ -f "$prefix/$page" ] || fail "$page missing"
+  for section in XDG_CONFIG_HOME Setting.ini PSKill 1.5.6; do
+    zcat "$prefix/$page" | grep -q "$section" || fail "$page does not mention $section"
+  done
+done
+zcat "$prefix/share/man/man1/orvane.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "the manual page has no exit status"
+for doc in copyright changelog.gz; do
+  [ -f "$prefix/share/doc/orvane/$doc" ] || fail "share/doc/orvane/$doc missing"
+done
 
-# The installed program, started without a file, shows its settings window; "設 定"
-# stores Setting.ini in the program folder.
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-(cd "$work" && exec "$prefix/orvane") &
+# The installed program, with a home and configuration folder of its own.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+
+[ "$(cd "$work" && "$prefix/bin/orvane" --version)" = "PDF作成Orvane 1.5.6" ] || fail "--version"
+
+# Started without a file it shows its settings window, which needs the module.
+(cd "$work" && exec "$prefix/bin/orvane") &
 pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^PDF作成Orvane$' | head -1)
-[ -n "$window" ] || fail "no settings window"
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "^PDF作成Orvane$" | head -1 || true)
+[ -n "$window" ] || fail "no settings window: the installed program did not find its module"
 # Command1 ("設 定"): 5220, 3300 twips, 1095 × 315, centre at 384, 230 px.
 xdotool mousemove --window "$window" 384 230 click 1
-for _ in $(seq 100); do [ -s "$prefix/Setting.ini" ] && break; sleep 0.05; done
+ini="$XDG_CONFIG_HOME/orvane/Setting.ini"
+for _ in $(seq 100); do [ -s "$ini" ] && break; sleep 0.05; done
 expected=$'[PDFOUT]\nPath=Default\n[Command]\nCopy=No\nOpen=No\nPDFOpen=No\nPSKill=No\n'
-[ "$(cat "$prefix/Setting.ini"; echo x)" = "${expected}x" ] || fail "Setting.ini holds: $(cat "$prefix/Setting.ini")"
+[ "$(cat "$ini" 2>/dev/null; echo x)" = "${expected}x" ] || fail "$ini holds: $(cat "$ini" 2>&1)"
+[ "$(stat -c %a "$XDG_CONFIG_HOME/orvane")" = 700 ] || fail "the settings folder is not private to the user"
+[ ! -e "$prefix/bin/Setting.ini" ] || fail "Setting.ini was written beside the installed program"
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
+
+# The saved settings are the ones the next run reads: a fixed folder set there
+# receives the PDF of a conversion started from the installed program.
+mkdir -p "$work/pdf" "$work/doc"
+printf '[PDFOUT]\nPath=%s\n' "$work/pdf" > "$ini"
+printf '%%!PS\n/Helvetica findfont 20 scalefont setfont 72 720 moveto (installed) show showpage\n' > "$work/doc/a.ps"
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/orvane" "$work/doc/a.ps") || fail "the conversion failed"
+[ -s "$work/pdf/a.pdf" ] || fail "the PDF is not in the folder that $ini names"
 echo "install layout ok"

@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QString>
+#include <QTranslator>
 #include <QUrl>
 #include <QWidget>
 
@@ -216,7 +218,17 @@ private:
         static char* qtArgv[] = {programName, platformOption, platformName.data(), nullptr};
         // The application lives until the process ends through endProcess().
         new QApplication(qtArgc, qtArgv);
+        installQtTranslations();
         return true;
+    }
+
+    // Qt's own texts (the folder chooser's labels and buttons, a message box's button)
+    // in the user's language, from the translations the distribution ships with Qt.
+    static void installQtTranslations() {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(translator);
     }
 
     Gui gui_ = Gui::Untried;

@@ -39,7 +39,7 @@
 #include "filename/clsNewFileManage.h"
 #include "folder/modFolder.h"
 #include "platform/linux/linux_platform.h"
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 #include "windows/forms.h"
 #include "windows/frmAbout_layout.h"
 #include "windows/frmOrvane_layout.h"
@@ -290,7 +290,8 @@ TEST_F(QtWindows, ClicksAndSavingWriteTheFiveKeysKeepingTheRestOfTheFile) {
     QTest::mouseClick(control(window, "optOutPath"), Qt::LeftButton);
     auto* folderBox = control<QLineEdit>(window, "txtOutPath");
     EXPECT_TRUE(folderBox->isEnabled());
-    EXPECT_EQ(folderBox->text().toStdString(), "C:\\");
+    // "C:\" names nothing on Linux: the box offers the user's home folder.
+    EXPECT_EQ(folderBox->text().toStdString(), std::getenv("HOME"));
     folderBox->selectAll();
     QTest::keyClicks(folderBox, "/srv/my pdf");
     QTest::mouseClick(control(window, "chkClipBoard"), Qt::LeftButton);

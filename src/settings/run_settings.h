@@ -1,6 +1,8 @@
 #pragma once
 // The run settings read from Setting.ini at start-up. Only the start-up procedure
-// writes them; the settings window reads them once while it loads.
+// writes them; the settings window reads them once while it loads. They live in a
+// folder of their own because both the run (src/run) and the windows (src/windows)
+// use them, and the run already uses the windows: neither may include the other.
 
 #include <string>
 

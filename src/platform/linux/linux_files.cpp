@@ -1,0 +1,70 @@
+// The Linux platform's file operations around a conversion: what stands at a path,
+// whether the PDF can be written, and the renames that keep the previous PDF. A few
+// system calls each, so that the checks cost the run nothing it could measure.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/linux/linux_platform.h"
+
+namespace orvane {
+
+namespace {
+
+bool holdsNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+Failure systemFailure(const char* what, const std::string& path) {
+    return Failure{std::string(what) + " " + path + ": " + std::strerror(errno)};
+}
+
+// The folder a name is made in: a rename or a new file needs write and search
+// permission there, not on the file.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Asked with the effective ids, as the open would be; a read-only mount answers no.
+bool mayAccess(const std::string& path, int mode) { return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0; }
+
+}  // namespace
+
+std::vector<std::string> LinuxPlatform::argumentList() const { return arguments_; }
+
+PathKind LinuxPlatform::pathKind(const std::string& path) {
+    struct stat status {};
+    if (holdsNul(path) || ::stat(path.c_str(), &status) != 0) return PathKind::Missing;
+    if (S_ISREG(status.st_mode)) return PathKind::File;
+    if (S_ISDIR(status.st_mode)) return PathKind::Folder;
+    return PathKind::Other;
+}
+
+bool LinuxPlatform::canWriteFile(const std::string& path) {
+    if (holdsNul(path)) return false;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        if (!S_ISREG(status.st_mode) || !mayAccess(path, W_OK)) return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    return mayAccess(folderOf(path), W_OK | X_OK);
+}
+
+Status LinuxPlatform::moveFile(const std::string& from, const std::string& to) {
+    if (holdsNul(from) || holdsNul(to)) return Failure{"a file name holds a NUL byte"};
+    // rename(2) replaces the target in one step: no moment without a file there.
+    if (::rename(from.c_str(), to.c_str()) != 0) return systemFailure("cannot rename", from);
+    return succeeded();
+}
+
+Status LinuxPlatform::deleteFile(const std::string& path) {
+    if (holdsNul(path)) return Failure{"a file name holds a NUL byte"};
+    if (::unlink(path.c_str()) != 0) return systemFailure("cannot delete", path);
+    return succeeded();
+}
+
+}  // namespace orvane

@@ -1,0 +1,25 @@
+#include "run/dropped_files.h"
+
+namespace orvane {
+
+std::string asRecordArgument(const std::string& path) {
+    return path.find('"') == std::string::npos ? path : '"' + path + '"';
+}
+
+std::vector<std::string> droppedFiles(Platform& platform, const std::string& whole) {
+    const std::vector<std::string> single{asRecordArgument(whole)};
+    // One look at the disk for a single file: a drop of one file costs nothing more.
+    if (platform.pathKind(whole) == PathKind::File) return single;
+
+    const std::vector<std::string> names = platform.argumentList();
+    if (names.size() < 2) return single;
+    std::vector<std::string> files;
+    for (const std::string& name : names) {
+        const std::string path = platform.absolutePath(name);
+        if (name.empty() || platform.pathKind(path) != PathKind::File) return single;
+        files.push_back(asRecordArgument(path));
+    }
+    return files;
+}
+
+}  // namespace orvane

@@ -1,0 +1,69 @@
+#pragma once
+// What the tests of the conversion run share: a platform with a file dropped on the
+// icon and Setting.ini beside the program, and the run's calls in a short form.
+
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_platform.h"
+#include "run/modOrvane.h"
+
+namespace orvane {
+
+inline const std::string kSettingIni = R"(C:\Program Files\Orvane\Setting.ini)";
+
+struct Flags {
+    std::string pdfOpen = "No", copy = "No", psKill = "No", open = "No";
+};
+
+inline std::string unquoted(const std::string& argument) {
+    return argument.find('"') == std::string::npos ? argument : argument.substr(1, argument.size() - 2);
+}
+
+// A platform with Setting.ini beside the executable and a file dropped on the icon;
+// the file and a fixed output folder exist on its disk.
+inline FakePlatform dropped(const std::string& argument, const std::string& outPath = "Default",
+                            const Flags& flags = {}) {
+    FakePlatform platform;
+    platform.arguments = argument;
+    if (!argument.empty()) platform.addFile(platform.absolutePath(unquoted(argument)));
+    if (outPath != "Default" && outPath != "Select") platform.addFolder(outPath);
+    platform.files[kSettingIni] = {{"PDFOUT", "Path", outPath},
+                                   {"Command", "Copy", flags.copy},
+                                   {"Command", "Open", flags.open},
+                                   {"Command", "PDFOpen", flags.pdfOpen},
+                                   {"Command", "PSKill", flags.psKill}};
+    return platform;
+}
+
+// The calls that matter to the user, in order, in a short form.
+inline std::vector<std::string> trace(const FakePlatform& platform) {
+    std::vector<std::string> steps;
+    for (const FakeCall& call : platform.calls()) {
+        const auto& op = call.operation;
+        const auto& a = call.arguments;
+        if (op == "runProgram") steps.push_back("gs");
+        else if (op == "createWindow") steps.push_back("create");
+        else if (op == "shellOpen") steps.push_back("open " + a[1]);
+        else if (op == "clearClipboard") steps.push_back("clear");
+        else if (op == "setClipboardText") steps.push_back("set");
+        else if (op == "messageBox") steps.push_back("msg " + a[1]);
+        else if (op == "moveToRecycleBin") steps.push_back("recycle " + a[1]);
+        else if (op == "closeWindow") steps.push_back("close " + a[0]);
+        else if (op == "browseForFolder") steps.push_back("browse");
+        else if (op == "writeProfileString") steps.push_back("write");
+    }
+    return steps;
+}
+
+inline MainResult runMain(FakePlatform& platform) {
+    modOrvane program(platform);
+    return program.Main();
+}
+
+inline const std::string G = std::string("msg ") + message::kGhostscriptRoute;
+inline const std::string P = std::string("msg ") + message::kPdfRoute;
+inline const std::string C = std::string("msg ") + message::kClipboardDone;
+inline const std::string P0 = std::string("msg ") + message::kRecycleFailed;
+inline const std::string F = std::string("msg ") + message::kFolderRoute + R"(C:\Work\)";
+}  // namespace orvane

@@ -1,0 +1,154 @@
+// Several files dropped together: each converted in turn with the run one file gets,
+// the completion actions once for the batch.
+#include <gtest/gtest.h>
+
+#include "run/ghostscript_command.h"
+#include "run/run_test_support.h"
+
+namespace orvane {
+namespace {
+
+const std::string kA = R"(C:\My Files\a b.ps)";
+const std::string kB = R"(C:\Work\日本語.ps)";
+const std::string kC = R"(C:\Work\c.ps)";
+// As Explorer hands them over: one text, a name with blanks in quotes.
+const std::string kDrop = "\"" + kA + "\" " + kB + " " + kC;
+const Flags kAll{.pdfOpen = "Yes", .copy = "Yes", .psKill = "Yes", .open = "Yes"};
+
+FakePlatform droppedTogether(const Flags& flags, const std::string& outPath = "Default") {
+    FakePlatform platform = dropped("", outPath, flags);
+    platform.arguments = kDrop;
+    for (const std::string& file : {kA, kB, kC}) platform.addFile(file);
+    return platform;
+}
+
+std::string said(const char* text, const std::string& path) { return std::string("msg ") + text + "\n" + path; }
+
+std::string commandFor(const std::string& input, const std::string& pdf) {
+    return composeGhostscriptCall(PathStyle::Windows, pdf, input).commandLine;
+}
+
+std::string failed(int code) {
+    return std::string(message::kConversionFailed) + "（Ghostscript の終了コード " + std::to_string(code) + "）";
+}
+
+TEST(SeveralFiles, EachIsConvertedInTurnAndTheActionsRunOnceForAll) {
+    FakePlatform platform = droppedTogether(kAll);
+    const MainResult result = runMain(platform);
+
+    EXPECT_EQ(trace(platform),
+              (std::vector<std::string>{"gs", "gs", "gs", "create", R"(open C:\My Files\a b.pdf)",
+                                        R"(open C:\Work\日本語.pdf)", R"(open C:\Work\c.pdf)", "clear", "set", C,
+                                        "recycle " + kA, "recycle " + kB, "recycle " + kC, R"(open C:\My Files\)",
+                                        R"(open C:\Work\)", "close frmOrvane"}));
+    // Every command line, one per line, as Windows separates lines.
+    EXPECT_EQ(platform.clipboard, commandFor(kA, R"(C:\My Files\a b.pdf)") + "\r\n" +
+                                      commandFor(kB, R"(C:\Work\日本語.pdf)") + "\r\n" +
+                                      commandFor(kC, R"(C:\Work\c.pdf)"));
+    EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST(SeveralFiles, OnLinuxTheArgumentsComeAsTheSystemPassedThem) {
+    FakePlatform platform(PathStyle::Posix);
+    platform.files[platform.settingsFilePath()] = {{"Command", "Copy", "Yes"}, {"Command", "Open", "Yes"}};
+    platform.argumentWords = {"/w/it's a.ps", "b \"q\".ps"};  // the second relative to /home/user
+    platform.arguments = "/w/it's a.ps b \"q\".ps";
+    platform.addFile("/w/it's a.ps");
+    platform.addFile("/home/user/b \"q\".ps");
+    const MainResult result = runMain(platform);
+
+    const auto runs = platform.callsOf("runProgram");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].arguments.back(), "/w/it's a.ps");
+    EXPECT_EQ(runs[1].arguments.back(), "/home/user/b \"q\".ps");
+    EXPECT_EQ(platform.clipboard, runs[0].arguments[0] + "\n" + runs[1].arguments[0]);
+    EXPECT_EQ(platform.callsOf("shellOpen").size(), 2u);  // two folders
+    EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST(SeveralFiles, AFailureConcerningOneFileNamesIt) {
+    FakePlatform platform = droppedTogether(kAll);
+    platform.programExits = {{}, {ProgramExit::Kind::Exited, 1}, {}};
+    platform.recycleResult = 2;
+    const MainResult result = runMain(platform);
+
+    EXPECT_EQ(trace(platform),
+              (std::vector<std::string>{"gs", "gs", "msg " + failed(1) + "\n" + kB, "gs", "create",
+                                        R"(open C:\My Files\a b.pdf)", R"(open C:\Work\c.pdf)", "clear", "set", C,
+                                        "recycle " + kA, P0 + "\n" + kA, "recycle " + kC, P0 + "\n" + kC,
+                                        R"(open C:\My Files\)", R"(open C:\Work\)", "close frmOrvane"}));
+    // All three command lines: Ghostscript ran on each.
+    EXPECT_EQ(std::count(platform.clipboard->begin(), platform.clipboard->end(), '\n'), 2);
+    EXPECT_EQ(platform.diskFiles.count(R"(C:\Work\日本語.pdf)"), 0u);
+    EXPECT_NE(result.exitStatus, 0);
+}
+
+TEST(SeveralFiles, AFileThatCannotBeConvertedIsSkippedWithItsNameAndTheOthersGoOn) {
+    FakePlatform platform = droppedTogether({.copy = "Yes"});
+    platform.addFile(R"(C:\Work\c.pdf)", "old");
+    platform.lockedFiles.insert(R"(C:\Work\c.pdf)");
+    const MainResult result = runMain(platform);
+
+    const std::string refused = std::string("msg ") + message::kPdfNotWritable + "\n" + R"(C:\Work\c.pdf)" + "\n" + kC;
+    EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", "gs", refused, "clear", "set", C}));
+    EXPECT_EQ(std::count(platform.clipboard->begin(), platform.clipboard->end(), '\n'), 1);  // two commands
+    EXPECT_EQ(platform.diskFiles[R"(C:\Work\c.pdf)"], "old");
+    EXPECT_NE(result.exitStatus, 0);
+}
+
+TEST(SeveralFiles, SelectModeAsksOnceForAll) {
+    FakePlatform platform = droppedTogether({}, "Select");
+    platform.folderAnswer = FakePlatform::FolderAnswer::Choose;
+    platform.chosenFolder = R"(D:\PDF)";
+    platform.addFolder(R"(D:\PDF)");
+    const MainResult result = runMain(platform);
+
+    EXPECT_EQ(trace(platform), (std::vector<std::string>{"create", "browse", "gs", "gs", "gs", "close frmOrvane"}));
+    EXPECT_EQ(platform.callsOf("sendMessage")[0].arguments[3], R"(C:\My Files\)");  // the first file's folder
+    for (const char* pdf : {R"(D:\PDF\a b.pdf)", R"(D:\PDF\日本語.pdf)", R"(D:\PDF\c.pdf)"})
+        EXPECT_EQ(platform.diskFiles.count(pdf), 1u) << pdf;
+    EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST(SeveralFiles, ACancelledFolderChoiceConvertsNone) {
+    FakePlatform platform = droppedTogether(kAll, "Select");
+    const MainResult result = runMain(platform);
+    EXPECT_EQ(trace(platform), (std::vector<std::string>{"create", "browse", "close frmOrvane"}));
+    EXPECT_NE(result.exitStatus, 0);
+}
+
+struct WholeCase {
+    const char* label;
+    std::vector<std::string> existing;
+    const char* inputRead;  // nullptr: nothing converted
+};
+
+class WholeArgument : public testing::TestWithParam<WholeCase> {};
+
+// Several names only when every one is an existing file; otherwise the whole text is
+// the one file, as always.
+TEST_P(WholeArgument, StaysOneFileUnlessEveryNameExists) {
+    const WholeCase& c = GetParam();
+    FakePlatform platform = dropped("", "Default", {});
+    platform.arguments = R"(C:\W\a.ps C:\W\b.ps)";
+    for (const std::string& file : c.existing) platform.addFile(file);
+    runMain(platform);
+    const auto runs = platform.callsOf("runProgram");
+    if (!c.inputRead) {
+        EXPECT_TRUE(runs.empty());
+        EXPECT_EQ(trace(platform), (std::vector<std::string>{said(message::kInputMissing, platform.arguments)}));
+        return;
+    }
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].arguments.back(), c.inputRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WholeArgument,
+                         testing::Values(WholeCase{"oneMissing", {R"(C:\W\a.ps)"}, nullptr},
+                                         WholeCase{"noneExists", {}, nullptr},
+                                         WholeCase{"wholeIsAFile", {R"(C:\W\a.ps C:\W\b.ps)", R"(C:\W\a.ps)", R"(C:\W\b.ps)"},
+                                                   R"(C:\W\a.ps C:\W\b.ps)"}),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+}  // namespace
+}  // namespace orvane
