@@ -39,6 +39,11 @@ enum class PathStyle {
 struct ProgramCall {
     std::vector<std::string> argv;
     std::string commandLine;
+    // What the program works on, for a platform that shows its progress: the file,
+    // and which of how many files of the run it is.
+    std::string subject;
+    int index = 1;
+    int total = 1;
 };
 
 // How a started program ended.
@@ -47,6 +52,7 @@ struct ProgramExit {
         Exited,   // ended normally with exitCode
         Crashed,  // killed by a signal or an unhandled exception
         Unknown,  // the process could not be waited for (for example it had gone already)
+        Cancelled,  // the person stopped it (a platform's progress window); it was ended
     };
     Kind kind = Kind::Exited;
     int exitCode = 0;
@@ -147,7 +153,9 @@ public:
     virtual Status deleteFile(const std::string& path) = 0;
 
     // --- Ghostscript: start by name through the search path, wait without a time limit.
-    // Failure: the program could not be found or started.
+    // A platform may show the program's progress while it runs and let the person stop
+    // it (Cancelled); some platforms never do. Failure: the program could not be found
+    // or started.
     virtual Outcome<ProgramExit> runProgram(const ProgramCall& call) = 0;
 
     // --- the shell

@@ -43,6 +43,7 @@ public:
     std::string fixedFolder;      // defaultFixedFolder(); empty: the platform's default, the drive root
     ProgramExit programExit;      // how runProgram's program ends
     std::vector<ProgramExit> programExits;  // when given: how the n-th run ends, one each
+    std::vector<ProgramCall> programCalls;  // every call runProgram got, whole
     int recycleResult = 0;        // moveToRecycleBin's value
 
     enum class FolderAnswer { Choose, Cancel, NoFileSystemPath };
