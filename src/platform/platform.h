@@ -37,11 +37,11 @@ enum class PathStyle {
 // call as one command line (what Windows passes). Both are composed by the program,
 // never by a shell; argv[0] is the bare program name, looked up on the search path.
 struct ProgramCall {
-    std::vector<std::string> argv;
-    std::string commandLine;
+    std::vector<std::string> argv{};
+    std::string commandLine{};
     // What the program works on, for a platform that shows its progress: the file,
     // and which of how many files of the run it is.
-    std::string subject;
+    std::string subject{};
     int index = 1;
     int total = 1;
 };

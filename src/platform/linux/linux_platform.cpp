@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,8 @@
 #include "platform/linux/gui_toolkit.h"
 #include "platform/linux/posix_process.h"
 #include "platform/linux/profile_file.h"
+#include "platform/linux/watched_program.h"
+#include "windows/frmProgress.h"
 
 namespace orvane {
 
@@ -181,13 +184,71 @@ Status LinuxPlatform::writeProfileString(const std::string& file, const std::str
 
 // --- Ghostscript
 
+namespace {
+
+// Ghostscript still running this long after its start gets the progress window; a
+// shorter run never loads the toolkit for it.
+constexpr std::chrono::milliseconds kProgressGrace{500};
+
+bool displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+// The progress window (frmProgress) over the toolkit, for one run of Ghostscript.
+class ProgressWindow final : public ProgressDisplay {
+public:
+    ProgressWindow(LinuxPlatform& platform, const ProgramCall& call) : platform_(platform), call_(call), form_(platform) {}
+
+    bool open() override {
+        if (!platform_.startGui()) return false;
+        const std::string& subject = call_.subject;
+        return form_.Show(subject.substr(subject.rfind('/') + 1), call_.index, call_.total).ok();
+    }
+
+    bool refresh(std::chrono::milliseconds elapsed, const std::vector<std::string>& lines) override {
+        const long seconds = static_cast<long>(elapsed.count() / 1000);
+        if (seconds != shownSeconds_) form_.ShowElapsed(shownSeconds_ = seconds);
+        if (lines != shownLines_) form_.ShowOutput(shownLines_ = lines);
+        platform_.processWindowEvents();
+        return form_.CancelRequested();
+    }
+
+    void close() override {
+        (void)form_.Unload();
+        platform_.processWindowEvents();
+    }
+
+private:
+    LinuxPlatform& platform_;
+    const ProgramCall& call_;
+    frmProgress form_;
+    long shownSeconds_ = 0;
+    std::vector<std::string> shownLines_;
+};
+
+}  // namespace
+
 Outcome<ProgramExit> LinuxPlatform::runProgram(const ProgramCall& call) {
     // What this program printed so far comes before what the child prints.
     std::fflush(nullptr);
 
-    const Outcome<pid_t> started = posix::startProgram(call.argv);
-    if (!started) return started.failure();
-    return posix::waitForExit(*started);
+    // Without a display nothing can be shown: the program writes straight to our
+    // output, as if started alone.
+    if (!displayNamed()) {
+        const Outcome<pid_t> started = posix::startProgram(call.argv);
+        if (!started) return started.failure();
+        return posix::waitForExit(*started);
+    }
+    ProgressWindow progress(*this, call);
+    return runWatched(call.argv, progress, kProgressGrace);
+}
+
+void LinuxPlatform::processWindowEvents() {
+    if (toolkit_) toolkit_->processEvents();
 }
 
 // --- the shell

@@ -34,6 +34,8 @@ public:
     // Loads and starts the GUI toolkit when it is not running yet and a display can
     // be reached. True when it runs afterwards.
     bool startGui();
+    // Lets the toolkit's windows react to the person (while Ghostscript runs).
+    void processWindowEvents();
 
     PathStyle pathStyle() const override { return PathStyle::Posix; }
 
