@@ -16,7 +16,7 @@ namespace orvane {
 class frmProgress : public WindowEventSink {
 public:
     // Lines of output the window shows; longer lines are cut.
-    static constexpr int kOutputLines = 5;
+    static constexpr int kOutputLines = 6;
     static constexpr std::size_t kLineBytes = 160;
 
     explicit frmProgress(Platform& platform);
