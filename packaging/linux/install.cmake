@@ -1,6 +1,6 @@
 # Where the Linux program's files go, under any prefix (/usr, /usr/local, ~/.local),
 # and the Debian package made of them. Included by src/platform/linux/CMakeLists.txt,
-# where the targets orvane and orvane_qt are defined.
+# where the target orvane is defined (orvane_qt in its qt/ folder).
 #
 #   <prefix>/bin/orvane                                   the program
 #   <prefix>/lib/orvane/liborvane_qt.so                   its Qt module, found from bin/

@@ -48,9 +48,14 @@ struct GhostscriptProgram {
 // call as one command line (what Windows passes). Both are composed by the program,
 // never by a shell.
 struct ProgramCall {
-    std::vector<std::string> argv;
-    std::string commandLine;
-    std::string program;  // full path of the program to start; empty: argv[0] through the search path
+    std::vector<std::string> argv{};
+    std::string commandLine{};
+    std::string program{};  // full path of the program to start; empty: argv[0] through the search path
+    // What the program works on, for a platform that shows its progress: the file,
+    // and which of how many files of the run it is.
+    std::string subject{};
+    int index = 1;
+    int total = 1;
 };
 
 // How a started program ended.
@@ -59,6 +64,7 @@ struct ProgramExit {
         Exited,   // ended normally with exitCode
         Crashed,  // killed by a signal or an unhandled exception
         Unknown,  // the process could not be waited for (for example it had gone already)
+        Cancelled,  // the person stopped it (a platform's progress window); it was ended
     };
     Kind kind = Kind::Exited;
     int exitCode = 0;
@@ -171,8 +177,10 @@ public:
     // Ghostscript's installers record in the registry, then the program files folders.
     // Linux: gs, left to the process start's own search. Failure: none was found.
     virtual Outcome<GhostscriptProgram> findGhostscript() = 0;
-    // Starts the program and waits for its end without a time limit.
-    // Failure: the program could not be found or started.
+    // Starts the program and waits for its end without a time limit. A platform may
+    // show the program's progress while it runs and let the person stop it
+    // (Cancelled); some platforms never do. Failure: the program could not be found
+    // or started.
     virtual Outcome<ProgramExit> runProgram(const ProgramCall& call) = 0;
 
     // --- the shell

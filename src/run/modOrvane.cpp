@@ -187,8 +187,11 @@ bool modOrvane::runGhostscript(Conversion& conversion, PreviousPdf& previous) {
         previous.restore();
         return followRoute(ghostscript.failure());
     }
-    const ProgramCall call =
+    ProgramCall call =
         composeGhostscriptCall(platform_.pathStyle(), *ghostscript, conversion.pdf(), conversion.input);
+    call.subject = conversion.input;
+    call.index = static_cast<int>(&conversion - conversions_.data()) + 1;
+    call.total = static_cast<int>(conversions_.size());
     gsCommand_ = call.commandLine;
     conversion.command = call.commandLine;
 
@@ -202,6 +205,14 @@ bool modOrvane::runGhostscript(Conversion& conversion, PreviousPdf& previous) {
         previous.restore();
     if (!exit) return followRoute(exit.failure());
 
+    if (exit->kind == ProgramExit::Kind::Cancelled) {
+        // The person stopped it: the run ends here, with nothing opened, copied or
+        // thrown away, and no further file converted.
+        failureReported_ = true;
+        if (!tell(message::kConversionCancelled)) return false;
+        endingSequence();
+        return false;
+    }
     if (!conversion.converted) {
         // Ghostscript did run: from here on a failure is the PDF's, as if the PDF
         // step had been passed, and never again the message about starting Ghostscript.

@@ -25,6 +25,7 @@ inline constexpr const char* kClipboardDone = "クリップボードにコマン
 inline constexpr const char* kRecycleFailed = "PSファイルが見つかりません。0";
 inline constexpr const char* kFolderRoute = "フォルダが見つかりません。 ";  // followed by the output folder
 inline constexpr const char* kConversionFailed = "PDFファイルを作成できませんでした。";
+inline constexpr const char* kConversionCancelled = "変換を中止しました。";
 inline constexpr const char* kSettingsWindowUnavailable = "設定ウィンドウを表示できません。";
 // Before Ghostscript starts; each is followed by a line break and the path concerned.
 inline constexpr const char* kInputMissing = "変換するファイルが見つかりません。";

@@ -12,6 +12,7 @@
 
 #include "windows/frmAbout_layout.h"
 #include "windows/frmOrvane_layout.h"
+#include "windows/frmProgress_layout.h"
 
 namespace orvane {
 namespace {
@@ -32,6 +33,9 @@ const LayoutCase kLayouts[] = {
     {"frmAbout", &kfrmAboutLayout,
      {"lblVersion", "lblProgrammer", "lblEmailTitle", "lblEmailAddress", "lblWebTitle", "lblWebAddress", "cmdClose"},
      {"cmdClose"}},
+    {"frmProgress", &kfrmProgressLayout,
+     {"lblFile", "lblCount", "lblElapsed", "fraOutput", "lblOutput", "cmdCancel"},
+     {"cmdCancel"}},
 };
 
 class WindowLayoutTest : public ::testing::TestWithParam<LayoutCase> {};

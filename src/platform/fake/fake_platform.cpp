@@ -205,6 +205,7 @@ Outcome<ProgramExit> FakePlatform::runProgram(const ProgramCall& call) {
     std::vector<std::string> values{call.commandLine};
     values.insert(values.end(), call.argv.begin(), call.argv.end());
     programsStarted.push_back(call.program);
+    programCalls.push_back(call);
     if (record("runProgram", std::move(values))) return failure("runProgram");
     const std::size_t run = callsOf("runProgram").size() - 1;
     const ProgramExit exit = run < programExits.size() ? programExits[run] : programExit;

@@ -45,6 +45,7 @@ public:
     std::vector<ProgramExit> programExits;  // when given: how the n-th run ends, one each
     GhostscriptProgram ghostscript;  // what findGhostscript finds: by default the bare name on the search path
     std::vector<std::string> programsStarted;  // runProgram's call.program, one per call
+    std::vector<ProgramCall> programCalls;  // every call runProgram got, whole
     int recycleResult = 0;        // moveToRecycleBin's value
 
     enum class FolderAnswer { Choose, Cancel, NoFileSystemPath };

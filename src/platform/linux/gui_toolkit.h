@@ -50,11 +50,14 @@ public:
                                                                 WindowEventSink& events) = 0;
     // Delivers window events until no window is open; 0 at once when none is shown.
     virtual int runEventLoop() = 0;
+    // Delivers the window events waiting now, and returns (while the program waits
+    // for something else, such as Ghostscript).
+    virtual void processEvents() = 0;
 };
 
 // Raised whenever GuiToolkit changes, so that a module left over from another build
 // refuses to serve rather than call through a different table.
-inline constexpr int kGuiToolkitInterface = 2;
+inline constexpr int kGuiToolkitInterface = 3;
 
 // The module's one exported function. Returns a new toolkit, owned by the caller, or
 // nullptr when the caller was built for another interface.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include "platform/linux/posix_process.h"
 #include "platform/linux/profile_file.h"
 #include "platform/system_text.h"
+#include "platform/linux/watched_program.h"
+#include "windows/frmProgress.h"
 
 namespace orvane {
 
@@ -111,11 +114,6 @@ bool LinuxPlatform::startGui() { return runningToolkit() != nullptr; }
 
 // --- the process itself
 
-void LinuxPlatform::explain(const std::string& line) const {
-    std::fflush(stdout);
-    std::fprintf(stderr, "orvane: %s\n", line.c_str());
-}
-
 std::string LinuxPlatform::executablePath() const {
     std::string path(256, '\0');
     for (;;) {
@@ -189,6 +187,54 @@ Status LinuxPlatform::writeProfileString(const std::string& file, const std::str
 
 // --- Ghostscript
 
+namespace {
+
+// Ghostscript still running this long after its start gets the progress window; a
+// shorter run never loads the toolkit for it.
+constexpr std::chrono::milliseconds kProgressGrace{500};
+
+bool displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+// The progress window (frmProgress) over the toolkit, for one run of Ghostscript.
+class ProgressWindow final : public ProgressDisplay {
+public:
+    ProgressWindow(LinuxPlatform& platform, const ProgramCall& call) : platform_(platform), call_(call), form_(platform) {}
+
+    bool open() override {
+        if (!platform_.startGui()) return false;
+        const std::string& subject = call_.subject;
+        return form_.Show(subject.substr(subject.rfind('/') + 1), call_.index, call_.total).ok();
+    }
+
+    bool refresh(std::chrono::milliseconds elapsed, const std::vector<std::string>& lines) override {
+        const long seconds = static_cast<long>(elapsed.count() / 1000);
+        if (seconds != shownSeconds_) form_.ShowElapsed(shownSeconds_ = seconds);
+        if (lines != shownLines_) form_.ShowOutput(shownLines_ = lines);
+        platform_.processWindowEvents();
+        return form_.CancelRequested();
+    }
+
+    void close() override {
+        (void)form_.Unload();
+        platform_.processWindowEvents();
+    }
+
+private:
+    LinuxPlatform& platform_;
+    const ProgramCall& call_;
+    frmProgress form_;
+    long shownSeconds_ = 0;
+    std::vector<std::string> shownLines_;
+};
+
+}  // namespace
+
 Outcome<ProgramExit> LinuxPlatform::runProgram(const ProgramCall& call) {
     if (auto checked = refuseNul("start a program", call.argv); !checked) return checked.failure();
     // What this program printed so far comes before what the child prints.
@@ -198,9 +244,19 @@ Outcome<ProgramExit> LinuxPlatform::runProgram(const ProgramCall& call) {
     // argv[0] is looked up on the search path.
     std::vector<std::string> argv = call.argv;
     if (!call.program.empty() && !argv.empty()) argv.front() = call.program;
-    const Outcome<pid_t> started = posix::startProgram(argv);
-    if (!started) return started.failure();
-    return posix::waitForExit(*started);
+    // Without a display nothing can be shown: the program writes straight to our
+    // output, as if started alone.
+    if (!displayNamed()) {
+        const Outcome<pid_t> started = posix::startProgram(argv);
+        if (!started) return started.failure();
+        return posix::waitForExit(*started);
+    }
+    ProgressWindow progress(*this, call);
+    return runWatched(argv, progress, kProgressGrace);
+}
+
+void LinuxPlatform::processWindowEvents() {
+    if (toolkit_) toolkit_->processEvents();
 }
 
 // --- the shell
@@ -267,7 +323,8 @@ void LinuxPlatform::reportFailure(const std::string& reason) {
     // person at the terminal needs the cause once.
     if (reason == lastReportedFailure_) return;
     lastReportedFailure_ = reason;
-    explain(reason);
+    std::fflush(stdout);
+    std::fprintf(stderr, "orvane: %s\n", reason.c_str());
 }
 
 // --- the folder chooser
@@ -279,7 +336,7 @@ Outcome<ItemList> LinuxPlatform::browseForFolder(const BrowseInfo& info) {
         // The run ends as if the dialog had been cancelled; a person at a terminal
         // learns why.
         const Failure noDisplay{"the folder dialog cannot be shown: no X11 or Wayland display answers"};
-        explain(noDisplay.reason);
+        reportFailure(noDisplay.reason);
         return noDisplay;
     }
     std::optional<std::string> chosen = gui->chooseFolder(info);

@@ -34,6 +34,8 @@ public:
     // Loads and starts the GUI toolkit when it is not running yet and a display can
     // be reached. True when it runs afterwards.
     bool startGui();
+    // Lets the toolkit's windows react to the person (while Ghostscript runs).
+    void processWindowEvents();
 
     PathStyle pathStyle() const override { return PathStyle::Posix; }
 
@@ -88,8 +90,6 @@ private:
     GuiToolkit* runningToolkit();
     // Hands the text to the keeper of the session Qt runs in.
     Status putOnClipboard(const std::string& text);
-    // One line on stderr for a person at a terminal, naming what went wrong.
-    void explain(const std::string& line) const;
 
     // A folder the chooser handed out; the item list is the record's address.
     struct ChosenFolder {

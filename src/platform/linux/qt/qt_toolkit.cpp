@@ -192,6 +192,10 @@ public:
         return createQtWindow(layout, events);
     }
 
+    void processEvents() override {
+        if (runningApplication()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
     int runEventLoop() override {
         if (!runningApplication()) return 0;
         bool anyShown = false;

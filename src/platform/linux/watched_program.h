@@ -1,0 +1,61 @@
+#pragma once
+// A program run that can be watched: its standard output and error pass through this
+// process to ours, unchanged, while the latest lines are kept; when it is still
+// running after a grace period, a progress display is asked to show itself, and it
+// may ask to stop the program (a terminate signal, and a kill two seconds later if
+// it is still there).
+//
+// The grace period keeps short runs as cheap as starting the program directly: the
+// display, and the toolkit behind it, come only into play when the run lasts.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace orvane {
+
+// Whoever shows the progress of a watched run.
+class ProgressDisplay {
+public:
+    // The program still runs after the grace period. False when nothing can be shown
+    // (the run goes on, unwatched); then asked no more.
+    virtual bool open() = 0;
+    // While shown, every few tens of milliseconds: the time so far and the latest
+    // lines (oldest first). Lets the display react to the person; true when they
+    // asked to stop the program.
+    virtual bool refresh(std::chrono::milliseconds elapsed, const std::vector<std::string>& lines) = 0;
+    // The program has ended.
+    virtual void close() = 0;
+
+protected:
+    ~ProgressDisplay() = default;
+};
+
+// Starts the program from its argument vector (see posix_process.h) and waits for
+// its end. Cancelled when the display asked to stop it, whatever the program did
+// then. Failure: the program could not be started.
+Outcome<ProgramExit> runWatched(const std::vector<std::string>& argv, ProgressDisplay& display,
+                                std::chrono::milliseconds grace);
+
+// Keeps the latest lines of text that arrives in pieces, from one or more streams.
+class LatestLines {
+public:
+    explicit LatestLines(std::size_t keep) : keep_(keep) {}
+
+    // A piece of a stream (0 or 1); a line ends at '\n', and '\r' is dropped.
+    void add(int stream, std::string_view piece);
+    // The complete lines kept, then each stream's line in progress, oldest first.
+    std::vector<std::string> lines() const;
+    // Changes whenever lines() would give something else.
+    unsigned version() const { return version_; }
+
+private:
+    std::size_t keep_;
+    std::vector<std::string> complete_;
+    std::string partial_[2];
+    unsigned version_ = 0;
+};
+
+}  // namespace orvane

@@ -1,0 +1,49 @@
+#pragma once
+// The progress window frmProgress: while a long conversion runs, which file is being
+// converted (and which of how many), the time it has taken so far, Ghostscript's
+// latest output lines, and "中止" to stop it. Shown by a platform whose Ghostscript
+// has no console window of its own (the Linux desktop); the platform feeds it and
+// asks whether the person wants to stop.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace orvane {
+
+class frmProgress : public WindowEventSink {
+public:
+    // Lines of output the window shows; longer lines are cut.
+    static constexpr int kOutputLines = 6;
+    static constexpr std::size_t kLineBytes = 160;
+
+    explicit frmProgress(Platform& platform);
+    frmProgress(const frmProgress&) = delete;
+    frmProgress& operator=(const frmProgress&) = delete;
+
+    // Creates the window for the file (its name; its place when there are several)
+    // and shows it.
+    Status Show(const std::string& fileName, int index, int total);
+    // "経過時間 m:ss".
+    void ShowElapsed(long seconds);
+    // The latest lines, oldest first; only the last kOutputLines are shown.
+    void ShowOutput(const std::vector<std::string>& lines);
+    // "中止" was pressed (or the window's close box): the platform stops Ghostscript.
+    bool CancelRequested() const { return cancelRequested_; }
+    // Destroys the window; closing a window that is not open does nothing.
+    Status Unload();
+
+    void onWindowEvent(const WindowEvent& event) override;
+
+private:
+    bool IsOpen() const { return window_ && window_->isOpen(); }
+    void RequestCancel();
+
+    Platform& platform_;
+    std::unique_ptr<NativeWindow> window_;
+    bool cancelRequested_ = false;
+};
+
+}  // namespace orvane
