@@ -347,6 +347,9 @@ std::optional<MessageBoxView> waitForMessageBox(DWORD processId, std::chrono::mi
         [&] {
             for (HWND window : topLevelWindows(processId, L"#32770")) {
                 if (hasChildWithId(window, IDYES) || isFolderDialog(window)) continue;
+                // A box still being built has no caption or buttons yet; under load the
+                // driver can see it in that state. It is read once it is shown.
+                if (!IsWindowVisible(window)) continue;
                 MessageBoxView box;
                 box.window = window;
                 box.caption = utf8(windowText(window));
@@ -363,6 +366,7 @@ std::optional<MessageBoxView> waitForMessageBox(DWORD processId, std::chrono::mi
                         }
                     }
                 }
+                if (box.caption.empty() || box.buttons.empty()) continue;
                 view = box;
                 return true;
             }
