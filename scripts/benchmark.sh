@@ -1,51 +1,159 @@
 #!/usr/bin/env bash
-# Prints how much the program adds to a conversion: the whole program converting a
-# one-page PostScript file (Default mode, no completion action) against the same
-# Ghostscript command run directly, interleaved, RUNS times each; then the time from
-# starting the program without a file to its settings window being shown.
-# Usage: scripts/benchmark.sh [build-dir]   (default build/release; RUNS=10)
+# Prints what the Linux program costs, measured from outside as a user or a script
+# meets it. Figures only mean something on a quiet machine: the load average is
+# printed with them.
+#
+#  1. Converting examples/sample.ps (Default mode, no completion action): the program
+#     against Ghostscript run directly with the very command the program runs, and
+#     against ps2pdf. PAIRS alternating pairs (the order swaps from pair to pair); the
+#     figure is the median of the per-pair ratios, next to the median times.
+#  2. The program's own cost: the program with a Ghostscript that does nothing
+#     (`gs` is /bin/true) against starting /bin/true alone, OWN_PAIRS alternating
+#     pairs; the own cost is the median of the per-pair differences.
+#  3. The time from starting the program without a file to its settings window being
+#     shown (scripts/bench-settings-window.sh), when Xvfb is there.
+#
+# Usage: scripts/benchmark.sh [build-dir]   (default build/release; PAIRS=30, OWN_PAIRS=300)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
-runs=${RUNS:-10}
+pairs=${PAIRS:-30}
+own_pairs=${OWN_PAIRS:-300}
+((pairs >= 30)) || { echo "PAIRS must be at least 30" >&2; exit 2; }
 
 # Configure once; the build is incremental, so an up-to-date tree costs nothing.
 [ -f "$build/CMakeCache.txt" ] ||
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+cmake --build "$build" --target orvane orvane_qt >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$build/bin/orvane" "$work/orvane"  # no Setting.ini beside it: Default mode, no action
-cp "$build/bin/liborvane_qt.so" "$work/"  # the Qt module, there but not needed for this run
+mkdir "$work/program" "$work/config" "$work/recording" "$work/nothing"
+cp "$build/bin/orvane" "$work/program/"  # no Setting.ini beside it: Default mode, no action
+cp "$build/bin/liborvane_qt.so" "$work/program/"  # the Qt module, there but not needed for this run
 cp examples/sample.ps "$work/page.ps"
+export XDG_CONFIG_HOME=$work/config  # no settings of the person running this either
+program=$work/program/orvane
+pdf=$work/page.pdf
 
-now() { date +%s%N; }
-median() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1e6 }'; }
+# A `gs` that only writes down its arguments, to learn the command the program runs.
+cat >"$work/recording/gs" <<EOF
+#!/bin/sh
+printf '%s\0' "\$@" >"$work/gs-arguments"
+EOF
+chmod +x "$work/recording/gs"
+ln -s /bin/true "$work/nothing/gs"  # a Ghostscript that does nothing
+PATH="$work/recording:$PATH" "$program" "$work/page.ps" >/dev/null 2>&1 || true
+mapfile -d '' gs_arguments <"$work/gs-arguments"
+[ "${#gs_arguments[@]}" -gt 0 ] || { echo "the program did not start gs" >&2; exit 1; }
 
-program_times=()
-direct_times=()
-for ((i = 0; i < runs; i++)); do
-  rm -f "$work/page.pdf"
-  t0=$(now); "$work/orvane" "$work/page.ps" >/dev/null 2>&1; t1=$(now)
-  test -s "$work/page.pdf"
-  program_times+=($((t1 - t0)))
+# The commands compared. The conversions must leave the PDF; checked after timing.
+convert_with_program() { "$program" "$work/page.ps"; }
+convert_with_gs() { gs "${gs_arguments[@]}"; }
+convert_with_ps2pdf() { ps2pdf "$work/page.ps" "$pdf"; }
+# Its exit status is not looked at: without a PDF the run may count as failed.
+program_with_idle_gs() { PATH="$work/nothing:$PATH" "$program" "$work/page.ps" || true; }
+empty_process() { /bin/true; }
 
-  rm -f "$work/page.pdf"
-  t0=$(now)
-  gs -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite "-sOutputFile=$work/page.pdf" \
-     -c 300000 setvmthreshold save pop -f "$work/page.ps" >/dev/null 2>&1
-  t1=$(now)
-  direct_times+=($((t1 - t0)))
-done
+# The CPU time (clock ticks, user and system) of this shell's ended children so far,
+# into `ticks`; read without starting a process.
+ticks=0
+read_ticks() {
+  local stat
+  read -r stat </proc/$$/stat
+  stat=${stat##*) }  # the fields after the command name
+  read -r -a fields <<<"$stat"
+  ticks=$((fields[13] + fields[14]))  # cutime and cstime
+}
 
-program_ms=$(printf '%s\n' "${program_times[@]}" | median)
-direct_ms=$(printf '%s\n' "${direct_times[@]}" | median)
-echo "conversion, median of $runs runs:"
-echo "  orvane          ${program_ms} ms"
-echo "  gs directly     ${direct_ms} ms"
-awk -v p="$program_ms" -v d="$direct_ms" 'BEGIN { printf "  ratio           %.3f  (goal: at most 1.03)\n", p / d }'
+# Runs one command with its output discarded. Sets `took` to the microseconds it took,
+# by bash's own clock (no process is started to read the time), and `cpu` to the
+# clock ticks it used, itself and what it started.
+took=0
+cpu=0
+timed_run() {
+  local command=$1 makes_pdf=$2 start end before
+  rm -f "$pdf"
+  read_ticks; before=$ticks
+  start=${EPOCHREALTIME//[!0-9]/}
+  "$command" >/dev/null 2>&1 || { echo "$command failed" >&2; return 1; }
+  end=${EPOCHREALTIME//[!0-9]/}
+  read_ticks
+  took=$((10#$end - 10#$start))
+  cpu=$((ticks - before))
+  if [ "$makes_pdf" = pdf ] && [ ! -s "$pdf" ]; then
+    echo "$command made no PDF" >&2
+    return 1
+  fi
+}
 
-if [ -x scripts/bench-settings-window.sh ]; then
+# Alternating pairs of two commands, the order swapped from pair to pair; writes one
+# line per pair to the file named: both times (microseconds), both CPU times (ticks).
+time_pairs() {
+  local first=$1 second=$2 count=$3 makes_pdf=$4 into=$5 i a b a_cpu b_cpu
+  timed_run "$first" "$makes_pdf"  # warm the caches for both, untimed
+  timed_run "$second" "$makes_pdf"
+  : >"$into"
+  for ((i = 0; i < count; i++)); do
+    if ((i % 2 == 0)); then
+      timed_run "$first" "$makes_pdf"; a=$took a_cpu=$cpu
+      timed_run "$second" "$makes_pdf"; b=$took b_cpu=$cpu
+    else
+      timed_run "$second" "$makes_pdf"; b=$took b_cpu=$cpu
+      timed_run "$first" "$makes_pdf"; a=$took a_cpu=$cpu
+    fi
+    echo "$a $b $a_cpu $b_cpu" >>"$into"
+  done
+}
+
+# Of the pairs in a file: the medians of the first and the second time (ms), of the
+# per-pair ratio first/second and of the per-pair difference first-second (ms); then
+# the mean CPU time per run of the first and the second (ms). A run's CPU time is
+# counted in whole clock ticks, but the ticks of all runs add up exactly.
+clock_tick=$(getconf CLK_TCK)
+summarise() {
+  awk -v hz="$clock_tick" '
+    function median(v, n,   i, j, t) {
+      for (i = 2; i <= n; i++) { t = v[i]; for (j = i - 1; j > 0 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t }
+      return (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    { a[NR] = $1; b[NR] = $2; r[NR] = $1 / $2; d[NR] = $1 - $2; ca += $3; cb += $4 }
+    END {
+      printf "%.2f %.2f %.3f %.2f %.2f %.2f\n", median(a, NR) / 1000, median(b, NR) / 1000, median(r, NR),
+        median(d, NR) / 1000, ca * 1000 / hz / NR, cb * 1000 / hz / NR
+    }' "$1"
+}
+
+# One comparison of a conversion: the program against another command.
+compare_conversion() {
+  local other=$1 name=$2 goal=$3 mine theirs ratio difference mine_cpu theirs_cpu
+  time_pairs convert_with_program "$other" "$pairs" pdf "$work/against-$name"
+  read -r mine theirs ratio difference mine_cpu theirs_cpu < <(summarise "$work/against-$name")
+  printf '  against %-22s median ratio %.3f%s\n' "$name:" "$ratio" "$goal"
+  printf '      medians: orvane %s ms, %s %s ms; CPU time per run: orvane %s ms, %s %s ms\n' \
+    "$mine" "$name" "$theirs" "$mine_cpu" "$name" "$theirs_cpu"
+}
+
+load() { cut -d' ' -f1 /proc/loadavg; }
+
+echo "machine: $(nproc) cores, load average $(load) at the start"
+echo
+echo "converting examples/sample.ps, $pairs alternating pairs, the median of the per-pair ratios:"
+compare_conversion convert_with_gs gs "  (goal: at most 1.03; gs with the very command orvane runs)"
+compare_conversion convert_with_ps2pdf ps2pdf ""
+echo
+echo "the program's own cost: orvane with a Ghostscript that does nothing (gs -> /bin/true)"
+echo "against an empty process start, $own_pairs alternating pairs, medians:"
+time_pairs program_with_idle_gs empty_process "$own_pairs" none "$work/own-cost"
+read -r whole empty _ own whole_cpu empty_cpu < <(summarise "$work/own-cost")
+printf '  empty process start (/bin/true)        %6.2f ms   (CPU time %.2f ms)\n' "$empty" "$empty_cpu"
+printf '  orvane with a do-nothing gs            %6.2f ms   (CPU time %.2f ms)\n' "$whole" "$whole_cpu"
+printf '  orvane'"'"'s own cost, per-pair difference %6.2f ms   (goal: at most %.2f ms, an empty start + 1 ms)\n' \
+  "$own" "$(awk -v e="$empty" 'BEGIN { print e + 1 }')"
+echo
+echo "load average $(load) at the end"
+
+if command -v xvfb-run >/dev/null && [ -x scripts/bench-settings-window.sh ]; then
+  echo
   scripts/bench-settings-window.sh "$build/bin/orvane"
 fi

@@ -42,11 +42,13 @@ seed fuzz_profile/bom 'pdfout\\ PATH\\ /srv/pdf\\ Command\\ Open\\ \xef\xbb\xbf[
 seed fuzz_profile/duplicates 'Command\\ Copy\\ Yes\\ command\\ open\\ ; comment\nCopy=top\n[Command]\ncopy=1\nCOPY=2\nno equals sign\n[command]\nOpen=3\n'
 seed fuzz_profile/new-section 'Command\\ Copy\\ No\\ X\\ k\\ [X]\nk=v'
 seed fuzz_profile/not-text 'S\\ k\\ v\\ T\\ k\\ \x00\xff\xfe\n[S]\x00\nk=\xc3\x28\n[T]\nk=\x80\n'
+seed fuzz_profile/quotes 'PDFOUT\\ Path\\ "/srv/out dir"\\ Command\\ Copy\\ [PDFOUT]\rPath= "/x y" \r[Command]\rCopy='"'"'Yes'"'"'\rPath\rk=a\x00b\r'
 seed fuzz_profile/empty 'PDFOUT\\ Path\\ Default\\ \\ \\ '
 
 # fuzz_file_name: "W" (Windows) or "P" (POSIX), the executable, then operations:
 # "0" FileName, "1" Path, "2" Name, "3" Extension, each followed by its text.
 seed fuzz_file_name/windows 'WC:\\\\Program Files\\\\Orvane\\\\orvane.exe\\ 0"C:\\\\My Files\\\\a.b.ps"\\ 0report.ps\\ 1C:\\\\out\\ 2archive.tar.gz\\ 2.profile\\ 3.pdf\\ 0""\\ 0"\\ '
+seed fuzz_file_name/drop 'WC:\\\\orvane.exe\\ 0"C:\\\\My Files\\\\a b.ps" C:\\\\w\\\\表.ps "D:\\\\x\\\\\\" y" a\\\\\\\\\\"b """c""" \\ '
 seed fuzz_file_name/posix 'P/opt/orvane/orvane\\ 0/home/u/出力/report.ps\\ 0/home/u/\\ 1\\ 2readme\\ 0'"'"'it'"'"'s $x.ps\\ '
 
 # A few tokens of the INI format help the profile fuzzer build lines.
@@ -61,6 +63,10 @@ cat > "$build/profile.dict" <<'EOF'
 "[PDFOUT]"
 "[Command]"
 "Path="
+"\x0d"
+"\x22"
+"'"
+"\x00"
 EOF
 
 # --- runs

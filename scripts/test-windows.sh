@@ -11,7 +11,9 @@ build=${ORVANE_WIN64_BUILD:-$root/build/win64}
 
 "$root/scripts/build-windows.sh"
 
-# Each run starts from empty sandboxes (the test programs make them under these).
+# Each run starts from empty sandboxes (the test programs make them under these); a
+# read-only program folder that a broken run left is unlocked first.
+"$root/tests/platform/win32/readonly_program.sh" cleanup "$build/tests/platform/win32/scratch-readonly"
 rm -rf "$build"/tests/platform/win32/scratch-*
 
 # One prefix for the whole run: creating it is the slow part of Wine's start.

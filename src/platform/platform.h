@@ -27,18 +27,30 @@ using WindowHandle = std::uintptr_t;
 // A shell item list handed out by the folder dialog; 0 is "none".
 using ItemList = std::uintptr_t;
 
-// How the platform spells paths and finds Ghostscript.
+// How the platform spells paths.
 enum class PathStyle {
-    Windows,  // "\" separators, gswin32c.exe, paths in double quotes on the command line
-    Posix,    // "/" separators, gs, paths quoted for a POSIX shell
+    Windows,  // "\" separators, paths in double quotes on the command line
+    Posix,    // "/" separators, paths quoted for a POSIX shell
+};
+
+// Ghostscript's console program as the platform found it.
+struct GhostscriptProgram {
+    // Full path of the program, what the process start runs; empty when the start
+    // itself looks searchName up on the search path.
+    std::string path;
+    // The bare name ("gswin32c.exe", "gswin64c.exe", "gs") when the program was found
+    // through the search path: the command line names it so, as a user would type it.
+    // Empty when it was found elsewhere: the command line names it by its full path.
+    std::string searchName;
 };
 
 // A program to start: the argument vector (what a POSIX spawn passes) and the same
 // call as one command line (what Windows passes). Both are composed by the program,
-// never by a shell; argv[0] is the bare program name, looked up on the search path.
+// never by a shell.
 struct ProgramCall {
     std::vector<std::string> argv{};
     std::string commandLine{};
+    std::string program{};  // full path of the program to start; empty: argv[0] through the search path
     // What the program works on, for a platform that shows its progress: the file,
     // and which of how many files of the run it is.
     std::string subject{};
@@ -122,10 +134,12 @@ public:
     virtual std::vector<std::string> argumentList() const = 0;
     virtual std::string absolutePath(const std::string& path) const = 0;  // relative paths taken from the current folder
     // Full path of Setting.ini, the one file the conversion reads and the settings
-    // window writes. Beside the executable on Windows; on Linux beside it only when it
-    // exists there (a portable folder), else in the user's configuration folder, since
-    // an installed program's folder is not the user's to write. The file need not
-    // exist yet; its folder neither (writeProfileString then makes it).
+    // window writes. The file need not exist yet; its folder neither (writeProfileString
+    // then makes it). Linux: beside the executable only when it exists there (a portable
+    // folder), else in the user's configuration folder, since an installed program's
+    // folder is not the user's to write. Windows: beside the executable, or
+    // %APPDATA%\Orvane\Setting.ini when none is there and the user cannot write the
+    // executable's folder (Program Files).
     virtual std::string settingsFilePath() const = 0;
     // The folder the settings window's fixed-folder box offers before one is stored:
     // one that exists for every user. The drive root "C:\" unless a platform names a
@@ -135,9 +149,14 @@ public:
     // --- profile (INI) files; a missing file, section or key reads as ""
     virtual std::string readProfileString(const std::string& file, const std::string& section,
                                           const std::string& key) = 0;
-    // Returns a failure when the value could not be stored (the caller may ignore it).
+    // Returns a failure when the value could not be stored (the caller may ignore it),
+    // and without writing anything when the file cannot hold the value exactly.
     virtual Status writeProfileString(const std::string& file, const std::string& section,
                                       const std::string& key, const std::string& value) = 0;
+    // Whether a profile file holds the value exactly, so that it reads back unchanged.
+    // Windows keeps profile files in the system's ANSI code page, which lacks most of
+    // Unicode; Linux keeps them in UTF-8 and holds any text.
+    virtual bool profileCanHold(const std::string& value) const = 0;
 
     // --- files, looked at and handled around a conversion; a path holding a NUL byte
     // is refused (Missing, false, a failure)
@@ -152,9 +171,15 @@ public:
     virtual Status moveFile(const std::string& from, const std::string& to) = 0;
     virtual Status deleteFile(const std::string& path) = 0;
 
-    // --- Ghostscript: start by name through the search path, wait without a time limit.
-    // A platform may show the program's progress while it runs and let the person stop
-    // it (Cancelled); some platforms never do. Failure: the program could not be found
+    // --- Ghostscript
+    // Where Ghostscript's console program is. Windows: gswin32c.exe, then gswin64c.exe
+    // through the search path (never in the current folder), then the installations
+    // Ghostscript's installers record in the registry, then the program files folders.
+    // Linux: gs, left to the process start's own search. Failure: none was found.
+    virtual Outcome<GhostscriptProgram> findGhostscript() = 0;
+    // Starts the program and waits for its end without a time limit. A platform may
+    // show the program's progress while it runs and let the person stop it
+    // (Cancelled); some platforms never do. Failure: the program could not be found
     // or started.
     virtual Outcome<ProgramExit> runProgram(const ProgramCall& call) = 0;
 
@@ -169,8 +194,10 @@ public:
     virtual Status clearClipboard() = 0;
     virtual Status setClipboardText(const std::string& text) = 0;
 
-    // --- message box: OK only, no icon; blocks until closed
-    virtual Status messageBox(const std::string& caption, const std::string& text) = 0;
+    // --- message box: OK only, no icon; blocks until closed. With an owner window the
+    // box belongs to it, and the owner takes no input while the box is open; with 0 the
+    // box stands alone.
+    virtual Status messageBox(const std::string& caption, const std::string& text, WindowHandle owner = 0) = 0;
     // The reason of a failure the run follows a failure route for, for whoever looks
     // after the program; the user reads the run's own message. Linux prints
     // "orvane: <reason>" on standard error; Windows, where the program has no console,

@@ -31,8 +31,6 @@ std::string escapedForOutputFile(const std::string& path) {
 
 }  // namespace
 
-std::string ghostscriptProgram(PathStyle style) { return style == PathStyle::Windows ? "gswin32c.exe" : "gs"; }
-
 std::string quotedPath(PathStyle style, const std::string& path) {
     if (style == PathStyle::Windows) return '"' + path + '"';
     std::string quoted = "'";
@@ -45,11 +43,12 @@ std::string quotedPath(PathStyle style, const std::string& path) {
     return quoted + "'";
 }
 
-ProgramCall composeGhostscriptCall(PathStyle style, const std::string& outputPdf, const std::string& inputPs) {
+ProgramCall composeGhostscriptCall(PathStyle style, const GhostscriptProgram& ghostscript,
+                                   const std::string& outputPdf, const std::string& inputPs) {
     // -dSAFER stays first: a PostScript file is a program, and older Ghostscripts do
     // not sandbox it unless told. Nothing later on the line turns it off.
     const std::vector<Word> words{
-        literal(ghostscriptProgram(style)),
+        ghostscript.searchName.empty() ? withPath("", ghostscript.path) : literal(ghostscript.searchName),
         literal("-dSAFER"),
         literal("-dNOPAUSE"),
         literal("-dBATCH"),
@@ -65,6 +64,7 @@ ProgramCall composeGhostscriptCall(PathStyle style, const std::string& outputPdf
     };
 
     ProgramCall call;
+    call.program = ghostscript.path;
     for (const Word& word : words) {
         call.argv.push_back(word.text + word.path);
         if (!call.commandLine.empty()) call.commandLine += ' ';

@@ -8,15 +8,15 @@
 
 namespace orvane {
 
-// Ghostscript's console program as the platform finds it on its search path.
-std::string ghostscriptProgram(PathStyle style);
-
 // Quotes a path for the style's command line: in double quotes on Windows (where a
 // file name cannot hold one), in single quotes on POSIX so that a shell reads the
 // text back as exactly the path.
 std::string quotedPath(PathStyle style, const std::string& path);
 
-// Reads inputPs, writes outputPdf, in Ghostscript's safe mode.
-ProgramCall composeGhostscriptCall(PathStyle style, const std::string& outputPdf, const std::string& inputPs);
+// Reads inputPs, writes outputPdf, in Ghostscript's safe mode, with the Ghostscript
+// the platform found: named by its bare name when the search path found it, else by
+// its full path, quoted like any path of the line.
+ProgramCall composeGhostscriptCall(PathStyle style, const GhostscriptProgram& ghostscript,
+                                   const std::string& outputPdf, const std::string& inputPs);
 
 }  // namespace orvane

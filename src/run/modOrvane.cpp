@@ -180,14 +180,21 @@ bool modOrvane::refuse(const char* text, const std::string& path, bool& ready) {
 }
 
 bool modOrvane::runGhostscript(Conversion& conversion, PreviousPdf& previous) {
-    ProgramCall call = composeGhostscriptCall(platform_.pathStyle(), conversion.pdf(), conversion.input);
+    route_ = Route::Ghostscript;
+    // Not found is reported as a start that failed: the same route, the same message.
+    const Outcome<GhostscriptProgram> ghostscript = platform_.findGhostscript();
+    if (!ghostscript) {
+        previous.restore();
+        return followRoute(ghostscript.failure());
+    }
+    ProgramCall call =
+        composeGhostscriptCall(platform_.pathStyle(), *ghostscript, conversion.pdf(), conversion.input);
     call.subject = conversion.input;
     call.index = static_cast<int>(&conversion - conversions_.data()) + 1;
     call.total = static_cast<int>(conversions_.size());
     gsCommand_ = call.commandLine;
     conversion.command = call.commandLine;
 
-    route_ = Route::Ghostscript;
     const Outcome<ProgramExit> exit = platform_.runProgram(call);
     conversion.started = exit.ok();
     conversion.converted = exit && exit->succeeded();

@@ -1,7 +1,9 @@
 #pragma once
-// The start-up procedure and the conversion run: read Setting.ini, take the file
-// from the command line, resolve the output folder, run Ghostscript and wait for it,
-// carry out the completion actions the user chose, and report failures.
+// The start-up procedure and the conversion run: read Setting.ini, take the file (or
+// the files of one drop) from the command line, resolve the output folder, check what
+// can be known before Ghostscript starts, run Ghostscript on each file and wait for
+// it while the previous PDF is kept aside, carry out the completion actions the user
+// chose once for all the files, and report failures.
 
 #include <string>
 #include <vector>

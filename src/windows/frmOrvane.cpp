@@ -13,6 +13,10 @@ constexpr std::array<std::string_view, 3> kOptions{"optOutPathDefault", "optOutP
 
 const char* YesNo(bool checked) { return checked ? kYes : kNo; }
 
+constexpr std::string_view kFolderNotStorable =
+    "出力先フォルダの名前に、Setting.ini に保存できない文字が含まれています。出力先は保存されませんでした。\n";
+constexpr std::string_view kSaveFailed = "設定を保存できませんでした。次のファイルに書き込めません。\n";
+
 }  // namespace
 
 frmOrvane::frmOrvane(Platform& platform, const RunSettings& settings, clsNewFileManage& IniFile, modFolder& folder,
@@ -96,11 +100,17 @@ void frmOrvane::cmdOutPath_Click() {
 
 void frmOrvane::Command1_Click() {
     bool stored = true;
+    std::string unstorableFolder;
     if (window_->isChecked("optOutPathDefault")) {
         stored &= IniFile_.WriteINI(kSectionPdfOut, kKeyPath, kModeDefault);
     } else if (window_->isChecked("optOutPath")) {
-        // Stored as typed: not trimmed, not checked, possibly empty.
-        stored &= IniFile_.WriteINI(kSectionPdfOut, kKeyPath, window_->text("txtOutPath"));
+        // Stored as typed: not trimmed, not checked, possibly empty. A name the file
+        // cannot hold is not stored at all: damaged, it would send the PDF elsewhere.
+        const std::string folder = window_->text("txtOutPath");
+        if (platform_.profileCanHold(folder))
+            stored &= IniFile_.WriteINI(kSectionPdfOut, kKeyPath, folder);
+        else
+            unstorableFolder = folder;
     } else if (window_->isChecked("optOutPathSelect")) {
         stored &= IniFile_.WriteINI(kSectionPdfOut, kKeyPath, kModeSelect);
     }
@@ -111,11 +121,13 @@ void frmOrvane::Command1_Click() {
 
     // A user who pressed "設 定" on a read-only folder would otherwise believe the
     // settings were kept. One message for the whole save, however many keys failed.
-    if (!stored) {
-        (void)platform_.messageBox(build::kApplicationTitle,
-                                   "設定を保存できませんでした。次のファイルに書き込めません。\n" +
-                                       IniFile_.FullPath());
-    }
+    // The messages belong to this window, so that it cannot be used while they show.
+    if (!unstorableFolder.empty()) tell(std::string(kFolderNotStorable) + unstorableFolder);
+    if (!stored) tell(std::string(kSaveFailed) + IniFile_.FullPath());
+}
+
+void frmOrvane::tell(const std::string& text) {
+    (void)platform_.messageBox(build::kApplicationTitle, text, IsOpen() ? window_->handle() : WindowHandle{0});
 }
 
 void frmOrvane::onWindowEvent(const WindowEvent& event) {

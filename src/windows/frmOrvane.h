@@ -39,6 +39,7 @@ private:
     void OptionClicked(std::string_view option);
     void cmdOutPath_Click();
     void Command1_Click();
+    void tell(const std::string& text);
 
     Platform& platform_;
     const RunSettings& settings_;

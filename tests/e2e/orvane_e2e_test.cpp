@@ -746,6 +746,22 @@ TEST_F(Orvane, InSelectModeWithoutADisplaySaysTheFolderDialogCannotBeShown) {
     EXPECT_TRUE(fs::exists(work() / "report.ps"));
 }
 
+// A value ends at its first NUL byte, as with the Windows routines: the folder is what
+// comes before it, and a file that happens to bear that name is not written over.
+TEST_F(Orvane, ANulByteEndsTheFolderAndNoFileIsWrittenOver) {
+    writeFile(root_ / "notes.txt", "my notes\n");
+    settings("[PDFOUT]\nPath=" + (root_ / "notes.txt").string() + std::string("\0more", 5) + "\n");
+    writePostScript(work() / "report.ps", "not over the notes");
+
+    const Finished run = orvane({(work() / "report.ps").string()});
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find((root_ / "notes.txt").string()), std::string::npos) << run.err;  // the folder named
+    EXPECT_EQ(readFile(root_ / "notes.txt"), "my notes\n");
+    EXPECT_TRUE(fs::exists(work() / "report.ps"));
+}
+
 // --- The progress window
 
 // A Ghostscript that takes its time: it begins the PDF, as Ghostscript does, says

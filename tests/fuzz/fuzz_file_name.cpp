@@ -8,8 +8,14 @@
 //
 // Checked after construction and after every write: nothing crashes, Path ends with
 // the separator, Name holds no dot, and FileName() is Path() + Name() + Extension().
+//
+// Each text is also split as a Windows command line (several dropped files): the
+// words, quoted again as a program quotes its arguments, split back into the same
+// words; splitting never makes a word from blanks alone outside quotes; and each word
+// goes into the record as a file name, with the record's invariants holding.
 
 #include "filename/clsNewFileManage.h"
+#include "filename/command_line_words.h"
 #include "platform/fake/fake_platform.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -18,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +46,42 @@ void checkInvariants(const orvane::clsNewFileManage& record, char separator) {
 unsigned frontByte(FuzzedDataProvider& input) {
     const auto bytes = input.ConsumeBytes<std::uint8_t>(1);
     return bytes.empty() ? 0 : bytes.front();
+}
+
+// Quotes a word so that CommandLineToArgvW reads it back unchanged: in quotes, each
+// run of backslashes doubled before a quote (and before the closing one), a quote
+// escaped.
+std::string quotedArgument(const std::string& word) {
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : word) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+void checkSplitting(const std::string& text, orvane::clsNewFileManage& record, char separator) {
+    const std::vector<std::string> words = orvane::splitCommandLineArguments(text);
+    std::string again;
+    for (const std::string& word : words) {
+        if (!again.empty()) again += ' ';
+        again += quotedArgument(word);
+    }
+    require(orvane::splitCommandLineArguments(again) == words, "quoted words do not split back into themselves");
+    if (text.find('"') == std::string::npos)
+        for (const std::string& word : words)
+            require(!word.empty() && word.find_first_of(" \t") == std::string::npos, "an unquoted word holds a blank");
+    for (const std::string& word : words) {
+        record.FileName(word);
+        checkInvariants(record, separator);
+    }
 }
 
 }  // namespace
@@ -71,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
         }
         checkInvariants(record, separator);
+        checkSplitting(text, record, separator);
     }
     return 0;
 }

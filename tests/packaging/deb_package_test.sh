@@ -42,6 +42,8 @@ for needed in ghostscript libqt6widgets6 qt6-qpa-plugins 'xclip | wl-clipboard';
   [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 
+# CPack takes /usr/lib/orvane for a library folder and has the package run ldconfig,
+# which lintian calls needless (a warning); harmless, so not shown.
 lintian --fail-on error --suppress-tags maintscript-calls-ldconfig "$deb" || fail "lintian reports errors"
 
 # Installed for real. Every dependency is there already (install-deps.sh), so apt

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "run/previous_pdf.h"
 #include "run/run_test_support.h"
@@ -22,6 +23,7 @@ struct CheckCase {
     const char* outPath;
     std::function<void(FakePlatform&)> arrange;
     std::vector<std::string> expected;  // the whole trace: one message, nothing else
+    friend std::ostream& operator<<(std::ostream& out, const CheckCase& row) { return out << row.label; }
 };
 
 class ChecksBeforeGhostscript : public testing::TestWithParam<CheckCase> {};
@@ -90,6 +92,7 @@ struct KeepCase {
     bool ghostscriptRuns;  // false: it cannot be started
     ProgramExit exit;
     const char* pdfAfter;  // nullptr: no file
+    friend std::ostream& operator<<(std::ostream& out, const KeepCase& row) { return out << row.label; }
 };
 
 class PreviousPdfAcrossARun : public testing::TestWithParam<KeepCase> {};
@@ -128,6 +131,8 @@ TEST(PreviousPdf, IsAsideWhileGhostscriptRunsAndNeverDeletedBeforeTheNewOneIsCom
     const auto at = [&](const std::string& operation) {
         return std::find(steps.begin(), steps.end(), operation) - steps.begin();
     };
+    ASSERT_EQ(platform.callsOf("moveFile").size(), 1u);
+    ASSERT_EQ(platform.callsOf("deleteFile").size(), 1u);
     EXPECT_LT(at("moveFile"), at("runProgram"));
     EXPECT_LT(at("runProgram"), at("deleteFile"));
     EXPECT_EQ(platform.callsOf("moveFile")[0].arguments, (std::vector<std::string>{kPdfPath, kKept}));
@@ -142,6 +147,7 @@ TEST(PreviousPdf, ACopyLeftByAnInterruptedRunIsNeverReplaced) {
     runMain(platform);
     EXPECT_EQ(platform.diskFiles[kPdfPath], "old");
     EXPECT_EQ(platform.diskFiles[kKept], "older");
+    ASSERT_FALSE(platform.callsOf("moveFile").empty());
     EXPECT_EQ(platform.callsOf("moveFile")[0].arguments[1], kKept + "-2");
     EXPECT_EQ(platform.diskFiles.count(kKept + "-2"), 0u);
 }

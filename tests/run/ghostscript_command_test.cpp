@@ -5,8 +5,13 @@
 namespace orvane {
 namespace {
 
+const GhostscriptProgram kOnSearchPath{R"(C:\gs\bin\gswin32c.exe)", "gswin32c.exe"};
+const GhostscriptProgram kGs{"", "gs"};
+
 TEST(GhostscriptCommand, WindowsCommandLineCharacterForCharacter) {
-    const ProgramCall call = composeGhostscriptCall(PathStyle::Windows, R"(C:\Work\report.pdf)", R"(C:\Work\report.ps)");
+    const ProgramCall call =
+        composeGhostscriptCall(PathStyle::Windows, kOnSearchPath, R"(C:\Work\report.pdf)", R"(C:\Work\report.ps)");
+    EXPECT_EQ(call.program, R"(C:\gs\bin\gswin32c.exe)") << "started from where it was found";
     EXPECT_EQ(call.commandLine,
               R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile="C:\Work\report.pdf" )"
               R"(-c 300000 setvmthreshold save pop -f "C:\Work\report.ps")");
@@ -18,7 +23,8 @@ TEST(GhostscriptCommand, WindowsCommandLineCharacterForCharacter) {
 
 TEST(GhostscriptCommand, PosixCommandLineReadsBackAsTheArguments) {
     const std::string input = "/home/u/it's $(rm -rf ~) `x`; \"q\".ps";
-    const ProgramCall call = composeGhostscriptCall(PathStyle::Posix, "/out/a b.pdf", input);
+    const ProgramCall call = composeGhostscriptCall(PathStyle::Posix, kGs, "/out/a b.pdf", input);
+    EXPECT_EQ(call.program, "") << "left to the search path";
     EXPECT_EQ(call.argv.front(), "gs");
     EXPECT_EQ(call.argv.back(), input);  // the file itself, unquoted, as one argument
     EXPECT_EQ(call.commandLine,
@@ -28,11 +34,44 @@ TEST(GhostscriptCommand, PosixCommandLineReadsBackAsTheArguments) {
 
 TEST(GhostscriptCommand, PercentInTheOutputNameIsLiteral) {
     for (PathStyle style : {PathStyle::Windows, PathStyle::Posix}) {
-        const ProgramCall call = composeGhostscriptCall(style, "100%d.pdf", "100%d.ps");
+        const ProgramCall call =
+            composeGhostscriptCall(style, style == PathStyle::Windows ? kOnSearchPath : kGs, "100%d.pdf", "100%d.ps");
         EXPECT_EQ(call.argv[5], "-sOutputFile=100%%d.pdf");
         EXPECT_EQ(call.argv.back(), "100%d.ps");  // only the output name is a pattern
     }
 }
+
+// Found outside the search path (an installation), Ghostscript is named by its full
+// path, quoted as the line quotes any path, so that the line runs when pasted.
+struct ProgramCase {
+    const char* label;
+    GhostscriptProgram ghostscript;
+    PathStyle style;
+    const char* firstWord;
+};
+
+class GhostscriptName : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(GhostscriptName, BeginsTheLine) {
+    const ProgramCase& c = GetParam();
+    const ProgramCall call = composeGhostscriptCall(c.style, c.ghostscript, "out.pdf", "in.ps");
+    EXPECT_EQ(call.commandLine.substr(0, call.commandLine.find(" -dSAFER")), c.firstWord);
+    EXPECT_EQ(call.program, c.ghostscript.path);
+    EXPECT_EQ(call.argv.front(), c.ghostscript.searchName.empty() ? c.ghostscript.path : c.ghostscript.searchName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, GhostscriptName,
+    testing::Values(
+        ProgramCase{"searchPath32", kOnSearchPath, PathStyle::Windows, "gswin32c.exe"},
+        ProgramCase{"searchPath64", {R"(C:\tools\gswin64c.exe)", "gswin64c.exe"}, PathStyle::Windows, "gswin64c.exe"},
+        ProgramCase{"installed",
+                    {R"(C:\Program Files\gs\gs10.04.0\bin\gswin64c.exe)", ""},
+                    PathStyle::Windows,
+                    R"("C:\Program Files\gs\gs10.04.0\bin\gswin64c.exe")"},
+        ProgramCase{"posixSearchPath", kGs, PathStyle::Posix, "gs"},
+        ProgramCase{"posixPath", {"/opt/gs 10/bin/gs", ""}, PathStyle::Posix, "'/opt/gs 10/bin/gs'"}),
+    [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace
 }  // namespace orvane

@@ -30,6 +30,21 @@ TEST(ConversionRun, TypicalDropRunsGhostscriptOnTheFile) {
     EXPECT_EQ(result.exitStatus, 0);
 }
 
+TEST(ConversionRun, AnInstalledGhostscriptIsNamedByItsQuotedPathOnTheLineAndTheClipboard) {
+    FakePlatform platform = dropped(R"(C:\Work\report.ps)", "Default", {.copy = "Yes"});
+    const std::string installed = R"(C:\Program Files\gs\gs10.04.0\bin\gswin64c.exe)";
+    platform.ghostscript = {installed, ""};
+    modOrvane program(platform);
+    const MainResult result = program.Main();
+
+    EXPECT_EQ(program.GsCommand(),
+              "\"" + installed + R"(" -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile="C:\Work\report.pdf" )"
+              R"(-c 300000 setvmthreshold save pop -f "C:\Work\report.ps")");
+    EXPECT_EQ(platform.programsStarted, std::vector<std::string>{installed});
+    EXPECT_EQ(platform.clipboard, program.GsCommand());
+    EXPECT_EQ(result.exitStatus, 0);
+}
+
 struct InputCase {
     const char* label;
     const char* argument;
@@ -235,6 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FailureRoutes,
     testing::Values(
         RouteCase{"ghostscriptCannotStart", kPdfCopyKillOpen, {"runProgram"}, {"gs", G}},
+        RouteCase{"ghostscriptNowhere", kPdfCopyKillOpen, {"findGhostscript"}, {G}},
         // Route 1 still armed: any failure ends the run.
         RouteCase{"r1ClearClipboard", kCopyKillOpen, {"clearClipboard"}, {"gs", "clear", G}},
         RouteCase{"r1SetClipboard", kCopyKillOpen, {"setClipboardText"}, {"gs", "clear", "set", G}},

@@ -2,6 +2,9 @@
 // the completion actions once for the batch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+
 #include "run/ghostscript_command.h"
 #include "run/run_test_support.h"
 
@@ -25,7 +28,8 @@ FakePlatform droppedTogether(const Flags& flags, const std::string& outPath = "D
 std::string said(const char* text, const std::string& path) { return std::string("msg ") + text + "\n" + path; }
 
 std::string commandFor(const std::string& input, const std::string& pdf) {
-    return composeGhostscriptCall(PathStyle::Windows, pdf, input).commandLine;
+    const GhostscriptProgram onSearchPath{R"(C:\gs\bin\gswin32c.exe)", "gswin32c.exe"};
+    return composeGhostscriptCall(PathStyle::Windows, onSearchPath, pdf, input).commandLine;
 }
 
 std::string failed(int code) {
@@ -78,6 +82,7 @@ TEST(SeveralFiles, AFailureConcerningOneFileNamesIt) {
                                         "recycle " + kA, P0 + "\n" + kA, "recycle " + kC, P0 + "\n" + kC,
                                         R"(open C:\My Files\)", R"(open C:\Work\)", "close frmOrvane"}));
     // All three command lines: Ghostscript ran on each.
+    ASSERT_TRUE(platform.clipboard);
     EXPECT_EQ(std::count(platform.clipboard->begin(), platform.clipboard->end(), '\n'), 2);
     EXPECT_EQ(platform.diskFiles.count(R"(C:\Work\日本語.pdf)"), 0u);
     EXPECT_NE(result.exitStatus, 0);
@@ -91,6 +96,7 @@ TEST(SeveralFiles, AFileThatCannotBeConvertedIsSkippedWithItsNameAndTheOthersGoO
 
     const std::string refused = std::string("msg ") + message::kPdfNotWritable + "\n" + R"(C:\Work\c.pdf)" + "\n" + kC;
     EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", "gs", refused, "clear", "set", C}));
+    ASSERT_TRUE(platform.clipboard);
     EXPECT_EQ(std::count(platform.clipboard->begin(), platform.clipboard->end(), '\n'), 1);  // two commands
     EXPECT_EQ(platform.diskFiles[R"(C:\Work\c.pdf)"], "old");
     EXPECT_NE(result.exitStatus, 0);
@@ -104,6 +110,7 @@ TEST(SeveralFiles, SelectModeAsksOnceForAll) {
     const MainResult result = runMain(platform);
 
     EXPECT_EQ(trace(platform), (std::vector<std::string>{"create", "browse", "gs", "gs", "gs", "close frmOrvane"}));
+    ASSERT_FALSE(platform.callsOf("sendMessage").empty());
     EXPECT_EQ(platform.callsOf("sendMessage")[0].arguments[3], R"(C:\My Files\)");  // the first file's folder
     for (const char* pdf : {R"(D:\PDF\a b.pdf)", R"(D:\PDF\日本語.pdf)", R"(D:\PDF\c.pdf)"})
         EXPECT_EQ(platform.diskFiles.count(pdf), 1u) << pdf;
@@ -121,6 +128,7 @@ struct WholeCase {
     const char* label;
     std::vector<std::string> existing;
     const char* inputRead;  // nullptr: nothing converted
+    friend std::ostream& operator<<(std::ostream& out, const WholeCase& row) { return out << row.label; }
 };
 
 class WholeArgument : public testing::TestWithParam<WholeCase> {};

@@ -170,12 +170,14 @@ TEST_F(VersionWindow, PressingElsewhereOpensNothing) {
 // Enter and Esc reach the window as a click on cmdClose, the default and cancel button.
 TEST_F(VersionWindow, CloseButtonAndCloseBoxCloseIt) {
     FakeWindow& byButton = open();
+    // By handle: the closed window's object may be gone and its memory reused.
+    const WindowHandle closedByButton = byButton.handle();
     byButton.click("cmdClose");
     EXPECT_FALSE(byButton.isOpen());
     EXPECT_TRUE(fake.window("frmOrvane")->isOpen());
 
     FakeWindow& byBox = open();
-    EXPECT_NE(&byBox, &byButton);
+    EXPECT_NE(byBox.handle(), closedByButton);
     byBox.closeBox();
     EXPECT_FALSE(byBox.isOpen());
     EXPECT_TRUE(fake.window("frmOrvane")->isOpen());

@@ -274,6 +274,31 @@ TEST_F(SettingsWindow, AFailedSaveShowsOneMessageNamingTheFile) {
     EXPECT_EQ(boxes[0].arguments.at(0), build::kApplicationTitle);
     EXPECT_NE(boxes[0].arguments.at(1).find(kIniPath), std::string::npos);
     EXPECT_NE(boxes[0].arguments.at(1).find("保存できませんでした"), std::string::npos);
+    EXPECT_EQ(boxes[0].arguments.at(2), std::to_string(window.handle())) << "owned by the settings window";
+    EXPECT_TRUE(window.isOpen());
+}
+
+TEST_F(SettingsWindow, AFolderTheFileCannotHoldKeepsTheStoredPathAndSaysSo) {
+    fake.files[kIniPath] = {{"PDFOUT", "Path", R"(D:\Old)"}};
+    fake.unstorableTexts = {"✓"};
+    FakeWindow& window = open();
+    window.click("optOutPath");
+    window.type("txtOutPath", "Z:\\tmp\\café✓");
+    window.click("chkPDFOpen");
+    fake.clearCalls();
+    window.click("Command1");
+
+    const std::vector<std::vector<std::string>> expected{
+        {"Command", "Copy", "No"}, {"Command", "Open", "No"}, {"Command", "PDFOpen", "Yes"}, {"Command", "PSKill", "No"}};
+    EXPECT_EQ(writes(), expected);
+    EXPECT_EQ(fake.readProfileString(kIniPath, "PDFOUT", "Path"), "D:\\Old");
+    const auto boxes = fake.callsOf("messageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].arguments, (std::vector<std::string>{
+                                      build::kApplicationTitle,
+                                      "出力先フォルダの名前に、Setting.ini に保存できない文字が含まれています。"
+                                      "出力先は保存されませんでした。\nZ:\\tmp\\café✓",
+                                      std::to_string(window.handle())}));
     EXPECT_TRUE(window.isOpen());
 }
 

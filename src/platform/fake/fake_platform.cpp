@@ -24,9 +24,11 @@ FakePlatform::FakePlatform(PathStyle style) : style_(style) {
     if (style == PathStyle::Windows) {
         executable = R"(C:\Program Files\Orvane\orvane.exe)";
         currentFolder = R"(C:\Users\user)";
+        ghostscript = {R"(C:\gs\bin\gswin32c.exe)", "gswin32c.exe"};
     } else {
         executable = "/opt/orvane/orvane";
         currentFolder = "/home/user";
+        ghostscript = {"", "gs"};
     }
 }
 
@@ -87,7 +89,8 @@ std::string FakePlatform::readProfileString(const std::string& file, const std::
 
 Status FakePlatform::writeProfileString(const std::string& file, const std::string& section, const std::string& key,
                                         const std::string& value) {
-    if (record("writeProfileString", {file, section, key, value})) return failure("writeProfileString");
+    if (record("writeProfileString", {file, section, key, value}) || !profileCanHold(value))
+        return failure("writeProfileString");
     std::vector<ProfileKey>& entries = files[file];
     for (ProfileKey& entry : entries) {
         if (sameName(entry.section, section) && sameName(entry.key, key)) {
@@ -97,6 +100,11 @@ Status FakePlatform::writeProfileString(const std::string& file, const std::stri
     }
     entries.push_back({section, key, value});
     return succeeded();
+}
+
+bool FakePlatform::profileCanHold(const std::string& value) const {
+    return std::none_of(unstorableTexts.begin(), unstorableTexts.end(),
+                        [&](const std::string& text) { return value.find(text) != std::string::npos; });
 }
 
 std::string FakePlatform::profileText(const std::string& file) const {
@@ -188,9 +196,15 @@ void FakePlatform::playGhostscript(const ProgramCall& call, const ProgramExit& e
         exit.succeeded() && input != diskFiles.end() ? "PDF of " + input->second : std::string("partial");
 }
 
+Outcome<GhostscriptProgram> FakePlatform::findGhostscript() {
+    if (record("findGhostscript", {})) return failure("findGhostscript");
+    return ghostscript;
+}
+
 Outcome<ProgramExit> FakePlatform::runProgram(const ProgramCall& call) {
     std::vector<std::string> values{call.commandLine};
     values.insert(values.end(), call.argv.begin(), call.argv.end());
+    programsStarted.push_back(call.program);
     programCalls.push_back(call);
     if (record("runProgram", std::move(values))) return failure("runProgram");
     const std::size_t run = callsOf("runProgram").size() - 1;
@@ -221,8 +235,8 @@ Status FakePlatform::setClipboardText(const std::string& text) {
     return succeeded();
 }
 
-Status FakePlatform::messageBox(const std::string& caption, const std::string& text) {
-    if (record("messageBox", {caption, text})) return failure("messageBox");
+Status FakePlatform::messageBox(const std::string& caption, const std::string& text, WindowHandle owner) {
+    if (record("messageBox", {caption, text, handleText(owner)})) return failure("messageBox");
     return succeeded();
 }
 

@@ -43,12 +43,17 @@ public:
     std::string fixedFolder;      // defaultFixedFolder(); empty: the platform's default, the drive root
     ProgramExit programExit;      // how runProgram's program ends
     std::vector<ProgramExit> programExits;  // when given: how the n-th run ends, one each
+    GhostscriptProgram ghostscript;  // what findGhostscript finds: by default the bare name on the search path
+    std::vector<std::string> programsStarted;  // runProgram's call.program, one per call
     std::vector<ProgramCall> programCalls;  // every call runProgram got, whole
     int recycleResult = 0;        // moveToRecycleBin's value
 
     enum class FolderAnswer { Choose, Cancel, NoFileSystemPath };
     FolderAnswer folderAnswer = FolderAnswer::Cancel;
     std::string chosenFolder;     // the path the dialog answers with FolderAnswer::Choose
+    // Profile files cannot hold a value that contains any of these (as a code page
+    // lacks a character): profileCanHold() says no, writeProfileString() fails.
+    std::vector<std::string> unstorableTexts;
 
     // Every call of the operation fails from now on.
     void fail(const std::string& operation) { failing_.insert(operation); }
@@ -108,13 +113,15 @@ public:
     bool canWriteFile(const std::string& path) override;
     Status moveFile(const std::string& from, const std::string& to) override;
     Status deleteFile(const std::string& path) override;
+    Outcome<GhostscriptProgram> findGhostscript() override;
     Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
     Status shellOpen(WindowHandle owner, const std::string& target) override;
     Outcome<int> moveToRecycleBin(WindowHandle owner, const std::string& path) override;
     Status clearClipboard() override;
     Status setClipboardText(const std::string& text) override;
-    Status messageBox(const std::string& caption, const std::string& text) override;
     void reportFailure(const std::string& reason) override;
+    bool profileCanHold(const std::string& value) const override;
+    Status messageBox(const std::string& caption, const std::string& text, WindowHandle owner = 0) override;
     Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
     std::optional<std::string> pathFromItemList(ItemList items) override;
     void freeItemList(ItemList items) override;

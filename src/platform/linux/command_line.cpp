@@ -14,8 +14,8 @@ std::string versionText() {
 }
 
 std::string helpText(const std::string& settingsFile) {
-    return "Usage: orvane [FILE.ps]\n"
-           "Converts a PostScript file into a PDF with Ghostscript (gs), then does what the\n"
+    return "Usage: orvane [FILE.ps ...]\n"
+           "Converts PostScript files into PDF with Ghostscript (gs), then does what the\n"
            "settings ask for: open the PDF, copy the Ghostscript command to the clipboard,\n"
            "move the PostScript file to the trash, open the output folder.\n"
            "Started without a file, it opens its settings window.\n"
@@ -24,7 +24,7 @@ std::string helpText(const std::string& settingsFile) {
            "Settings: " + settingsFile + "\n"
            "Exit status: 0 when Ghostscript succeeded and nothing went wrong, 1 otherwise.\n"
            "\n"
-           "使い方: orvane [ファイル.ps]\n"
+           "使い方: orvane [ファイル.ps ...]\n"
            "PostScript ファイルを Ghostscript (gs) で PDF に変換し、設定に従って PDF を開く、\n"
            "コマンドをクリップボードに送る、PS ファイルをゴミ箱に移動する、出力先フォルダを開く、\n"
            "を行います。ファイルなしで起動すると設定画面を開きます。\n"
@@ -44,15 +44,13 @@ bool fileExists(const std::string& name) {
 
 }  // namespace
 
-std::optional<int> answerInformationOption(const std::vector<std::string>& arguments, const Platform& platform,
-                                           std::ostream& out) {
+std::optional<std::string> informationOptionAnswer(const std::vector<std::string>& arguments,
+                                                   const Platform& platform) {
     if (arguments.size() != 1) return std::nullopt;
     const std::string& option = arguments.front();
     if (option != "--help" && option != "--version") return std::nullopt;
     if (fileExists(option)) return std::nullopt;
-    out << (option == "--help" ? helpText(platform.settingsFilePath()) : versionText());
-    out.flush();
-    return 0;
+    return option == "--help" ? helpText(platform.settingsFilePath()) : versionText();
 }
 
 }  // namespace orvane

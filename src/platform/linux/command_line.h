@@ -3,7 +3,6 @@
 // before the conversion run sees its argument: `orvane --help` and `orvane --version`.
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,11 +10,11 @@
 
 namespace orvane {
 
-// When the arguments are exactly "--help" or "--version", prints the answer to out and
-// returns the exit status (0). A file of that very name in the current folder stays a
-// file to convert, as it always was: then, and for any other arguments, nothing is
-// printed and the result is empty. The help names the platform's settings file.
-std::optional<int> answerInformationOption(const std::vector<std::string>& arguments, const Platform& platform,
-                                           std::ostream& out);
+// When the arguments are exactly "--help" or "--version", the text to print before
+// ending with status 0. A file of that very name in the current folder stays a file
+// to convert, as it always was: then, and for any other arguments, the result is
+// empty. The help names the platform's settings file.
+std::optional<std::string> informationOptionAnswer(const std::vector<std::string>& arguments,
+                                                   const Platform& platform);
 
 }  // namespace orvane

@@ -36,8 +36,8 @@ public:
     // it decides which clipboard keeper serves the session.
     virtual std::string platformName() const = 0;
 
-    // Running: OK only, no icon; blocks until closed.
-    virtual void messageBox(const std::string& caption, const std::string& text) = 0;
+    // Running: OK only, no icon; blocks until closed. An owner (0: none) is blocked meanwhile.
+    virtual void messageBox(const std::string& caption, const std::string& text, WindowHandle owner) = 0;
 
     // Running: the modal folder chooser. The callback gets the dialog's handle before
     // the dialog is shown. The chosen folder, or nothing on cancel.

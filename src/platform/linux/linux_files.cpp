@@ -9,12 +9,11 @@
 #include <cstring>
 
 #include "platform/linux/linux_platform.h"
+#include "platform/system_text.h"
 
 namespace orvane {
 
 namespace {
-
-bool holdsNul(const std::string& text) { return text.find('\0') != std::string::npos; }
 
 Failure systemFailure(const char* what, const std::string& path) {
     return Failure{std::string(what) + " " + path + ": " + std::strerror(errno)};

@@ -19,6 +19,7 @@
 #include "platform/linux/gui_toolkit.h"
 #include "platform/linux/posix_process.h"
 #include "platform/linux/profile_file.h"
+#include "platform/system_text.h"
 #include "platform/linux/watched_program.h"
 #include "windows/frmProgress.h"
 
@@ -210,11 +211,13 @@ std::string LinuxPlatform::absolutePath(const std::string& path) const {
 
 std::string LinuxPlatform::readProfileString(const std::string& file, const std::string& section,
                                              const std::string& key) {
+    if (!refuseNul("read the settings", {file, section, key})) return {};
     return profile::readProfileValue(file, section, key);
 }
 
 Status LinuxPlatform::writeProfileString(const std::string& file, const std::string& section,
                                          const std::string& key, const std::string& value) {
+    if (auto checked = refuseNul("write the settings", {file, section, key, value}); !checked) return checked;
     // The per-user settings folder does not exist before the first save.
     makeFolders(file.substr(0, file.rfind('/') + 1));
     if (!profile::writeProfileValue(file, section, key, value)) return Failure{"cannot write " + file};
@@ -276,18 +279,23 @@ private:
 }  // namespace
 
 Outcome<ProgramExit> LinuxPlatform::runProgram(const ProgramCall& call) {
+    if (auto checked = refuseNul("start a program", call.argv); !checked) return checked.failure();
     // What this program printed so far comes before what the child prints.
     std::fflush(nullptr);
 
+    // A program the platform found by its path is started from there; otherwise
+    // argv[0] is looked up on the search path.
+    std::vector<std::string> argv = call.argv;
+    if (!call.program.empty() && !argv.empty()) argv.front() = call.program;
     // Without a display nothing can be shown: the program writes straight to our
     // output, as if started alone.
     if (!displayNamed()) {
-        const Outcome<pid_t> started = posix::startProgram(call.argv);
+        const Outcome<pid_t> started = posix::startProgram(argv);
         if (!started) return started.failure();
         return posix::waitForExit(*started);
     }
     ProgressWindow progress(*this, call);
-    return runWatched(call.argv, progress, kProgressGrace);
+    return runWatched(argv, progress, kProgressGrace);
 }
 
 void LinuxPlatform::processWindowEvents() {
@@ -297,6 +305,7 @@ void LinuxPlatform::processWindowEvents() {
 // --- the shell
 
 Status LinuxPlatform::shellOpen(WindowHandle /*owner*/, const std::string& target) {
+    if (auto checked = refuseNul("open", {target}); !checked) return checked;
     // The desktop is reached through the toolkit's platform plugin.
     GuiToolkit* gui = runningToolkit();
     if (!gui) return Failure{"no display to open " + target + " on"};
@@ -309,6 +318,7 @@ Status LinuxPlatform::shellOpen(WindowHandle /*owner*/, const std::string& targe
 }
 
 Outcome<int> LinuxPlatform::moveToRecycleBin(WindowHandle /*owner*/, const std::string& path) {
+    if (auto checked = refuseNul("move to the trash", {path}); !checked) return checked.failure();
     // The freedesktop trash, where the file stays recoverable; needs no display.
     GuiToolkit* gui = toolkit();
     if (!gui) return Failure{"no toolkit to move " + path + " to the trash"};
@@ -323,6 +333,7 @@ Status LinuxPlatform::clearClipboard() { return putOnClipboard(""); }
 Status LinuxPlatform::setClipboardText(const std::string& text) { return putOnClipboard(text); }
 
 Status LinuxPlatform::putOnClipboard(const std::string& text) {
+    if (auto checked = refuseNul("copy to the clipboard", {text}); !checked) return checked;
     GuiToolkit* gui = runningToolkit();
     const std::string platform = gui ? gui->platformName() : "";
     Status handed = Failure{"the clipboard needs an X11 or Wayland display, and none answers"};
@@ -337,7 +348,8 @@ Status LinuxPlatform::putOnClipboard(const std::string& text) {
 
 // --- message box
 
-Status LinuxPlatform::messageBox(const std::string& caption, const std::string& text) {
+Status LinuxPlatform::messageBox(const std::string& caption, const std::string& text, WindowHandle owner) {
+    if (auto checked = refuseNul("show a message", {caption, text}); !checked) return checked;
     GuiToolkit* gui = runningToolkit();
     if (!gui) {
         // Without a display the message still reaches the person who started the run.
@@ -345,15 +357,15 @@ Status LinuxPlatform::messageBox(const std::string& caption, const std::string& 
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return succeeded();
     }
-    gui->messageBox(caption, text);
+    gui->messageBox(caption, text, owner);
     return succeeded();
 }
 
 void LinuxPlatform::reportFailure(const std::string& reason) {
-    // Clearing and then setting the clipboard fail for the same reason, one after the
-    // other: the person at the terminal reads it once.
-    if (reason == lastReported_) return;
-    lastReported_ = reason;
+    // Clearing and then filling the clipboard fail alike, one after the other: the
+    // person at the terminal needs the cause once.
+    if (reason == lastReportedFailure_) return;
+    lastReportedFailure_ = reason;
     std::fflush(stdout);
     std::fprintf(stderr, "orvane: %s\n", reason.c_str());
 }
@@ -361,6 +373,7 @@ void LinuxPlatform::reportFailure(const std::string& reason) {
 // --- the folder chooser
 
 Outcome<ItemList> LinuxPlatform::browseForFolder(const BrowseInfo& info) {
+    if (auto checked = refuseNul("choose a folder", {info.title}); !checked) return checked.failure();
     GuiToolkit* gui = runningToolkit();
     if (!gui) {
         // The run ends as if the dialog had been cancelled; a person at a terminal
@@ -389,7 +402,7 @@ std::intptr_t LinuxPlatform::sendMessage(WindowHandle window, unsigned message, 
                                          const std::string& text) {
     // Only the folder chooser's "select this path" is understood (wParam 1: the
     // text is a path, not an item list), and only while a chooser is open.
-    if (message != kBffmSetSelection || wParam != 1 || !toolkit_) return 0;
+    if (message != kBffmSetSelection || wParam != 1 || !toolkit_ || holdsNul(text)) return 0;
     toolkit_->selectFolder(window, text);
     return 0;
 }

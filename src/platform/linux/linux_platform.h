@@ -54,11 +54,15 @@ public:
                                   const std::string& key) override;
     Status writeProfileString(const std::string& file, const std::string& section, const std::string& key,
                               const std::string& value) override;
+    bool profileCanHold(const std::string&) const override { return true; }  // UTF-8 files
 
     PathKind pathKind(const std::string& path) override;
     bool canWriteFile(const std::string& path) override;
     Status moveFile(const std::string& from, const std::string& to) override;
     Status deleteFile(const std::string& path) override;
+
+    // gs, which the process start looks up on the search path itself.
+    Outcome<GhostscriptProgram> findGhostscript() override { return GhostscriptProgram{"", "gs"}; }
 
     Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
 
@@ -68,7 +72,7 @@ public:
     Status clearClipboard() override;
     Status setClipboardText(const std::string& text) override;
 
-    Status messageBox(const std::string& caption, const std::string& text) override;
+    Status messageBox(const std::string& caption, const std::string& text, WindowHandle owner = 0) override;
     void reportFailure(const std::string& reason) override;
 
     Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
@@ -98,7 +102,7 @@ private:
 
     std::vector<std::string> arguments_;  // argv[1..]
     bool toolkitTried_ = false;
-    std::string lastReported_;  // the reason reportFailure printed last
+    std::string lastReportedFailure_;  // a cause told twice in a row is told once
     std::unique_ptr<GuiToolkit> toolkit_;
     std::map<ItemList, std::unique_ptr<ChosenFolder>> chosenFolders_;
 };

@@ -11,9 +11,8 @@ namespace orvane::win32 {
 namespace {
 
 // A path as the W functions take it; nothing for a text that is no valid UTF-8 or
-// that holds a NUL byte, which would cut the name short where it reaches the system.
+// that holds a NUL byte (toWide refuses both).
 std::optional<std::wstring> widePath(const std::string& path) {
-    if (path.find('\0') != std::string::npos) return std::nullopt;
     Outcome<std::wstring> wide = toWide(path);
     if (!wide) return std::nullopt;
     return std::move(wide).value();

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/system_text.h"
+#include "platform/win32/win32_ghostscript.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
 
@@ -78,9 +80,48 @@ std::string Win32Platform::executablePath() const {
     }
 }
 
+namespace {
+
+bool isFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Whether this user may create a file in the folder: tried, since the folder's access
+// rules (Program Files, a read-only share) are what decides, not its attributes.
+bool canCreateFileIn(const std::wstring& folder) {
+    const std::wstring probe = folder + L"\\~orvane-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
+std::wstring userApplicationData() {
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+    return path;
+}
+
+}  // namespace
+
+// Beside the executable, where earlier versions kept it, whenever a Setting.ini is
+// there or could be made there; otherwise in the user's own application data, since
+// a standard user cannot write under Program Files.
 std::string Win32Platform::settingsFilePath() const {
-    const std::string program = executablePath();
-    return program.substr(0, program.rfind('\\') + 1) + "Setting.ini";
+    if (settingsFile_.empty()) {
+        const std::wstring program = toWideLossy(executablePath());
+        const std::wstring folder = program.substr(0, program.rfind(L'\\'));
+        settingsFile_ = folder + L"\\Setting.ini";
+        if (!isFile(settingsFile_) && !canCreateFileIn(folder)) {
+            if (const std::wstring appData = userApplicationData(); !appData.empty()) {
+                settingsFolderToMake_ = appData + L"\\Orvane";
+                settingsFile_ = settingsFolderToMake_ + L"\\Setting.ini";
+            }
+        }
+    }
+    return toUtf8(settingsFile_);
 }
 
 std::string Win32Platform::argumentText() const { return toUtf8(argumentTextOf(GetCommandLineW())); }
@@ -113,8 +154,10 @@ std::string Win32Platform::readProfileString(const std::string& file, const std:
     for (;;) {
         DWORD size = GetPrivateProfileStringW(wideSection->c_str(), wideKey->c_str(), L"", buffer.data(),
                                               static_cast<DWORD>(buffer.size()), wideFile->c_str());
-        // size - 1 means the value was cut to fit: grow until it fits whole.
-        if (size + 1 < buffer.size()) return toUtf8(std::wstring_view(buffer.data(), size));
+        // A cut value comes back as size - 1 characters, and a quoted one as size - 2
+        // (Wine drops the last character of the cut text as if it were the closing
+        // quote): grow until the value is shorter than either.
+        if (size + 2 < buffer.size()) return toUtf8(std::wstring_view(buffer.data(), size));
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -129,23 +172,40 @@ Status Win32Platform::writeProfileString(const std::string& file, const std::str
     if (!wideKey) return wideKey.failure();
     auto wideValue = toWide(value);
     if (!wideValue) return wideValue.failure();
+    // The profile functions would store a look-alike or "?" for what the code page lacks,
+    // and the value would read back as another text.
+    if (!fitsAnsiCodePage(*wideValue)) return Failure{"win32: the ANSI code page cannot hold the value"};
+    // The per-user Setting.ini comes with its folder, made by its first write.
+    if (!settingsFolderToMake_.empty() && *wideFile == settingsFile_)
+        CreateDirectoryW(settingsFolderToMake_.c_str(), nullptr);
     if (!WritePrivateProfileStringW(wideSection->c_str(), wideKey->c_str(), wideValue->c_str(), wideFile->c_str()))
         return lastError("WritePrivateProfileStringW");
     return succeeded();
 }
 
+bool Win32Platform::profileCanHold(const std::string& value) const {
+    auto wide = toWide(value);
+    return wide && fitsAnsiCodePage(*wide);
+}
+
+Outcome<GhostscriptProgram> Win32Platform::findGhostscript() { return locateGhostscript(); }
+
 Outcome<ProgramExit> Win32Platform::runProgram(const ProgramCall& call) {
     auto wide = toWide(call.commandLine);
     if (!wide) return wide.failure();
-    // CreateProcessW may write into the command line, so it gets a mutable copy. With no
-    // application name, the first token is looked up through the search path.
+    auto program = toWide(call.program);
+    if (!program) return program.failure();
+    // CreateProcessW may write into the command line, so it gets a mutable copy. Given
+    // the program's path, it starts that file and searches nowhere (not even the current
+    // folder); without one, the first token is looked up through the search path.
     std::wstring commandLine = std::move(wide).value();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(program->empty() ? nullptr : program->c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, nullptr, &startup, &process))
         return lastError("CreateProcessW");
     CloseHandle(process.hThread);
     // The handle from CreateProcessW, not one opened later by process id: a quick
@@ -229,12 +289,14 @@ Status Win32Platform::setClipboardText(const std::string& text) {
     return succeeded();
 }
 
-Status Win32Platform::messageBox(const std::string& caption, const std::string& text) {
+Status Win32Platform::messageBox(const std::string& caption, const std::string& text, WindowHandle owner) {
     auto wideCaption = toWide(caption);
     if (!wideCaption) return wideCaption.failure();
     auto wideText = toWide(text);
     if (!wideText) return wideText.failure();
-    if (MessageBoxW(nullptr, wideText->c_str(), wideCaption->c_str(), MB_OK) == 0) return lastError("MessageBoxW");
+    // With an owner the box is modal to it: the owner is disabled until the box closes.
+    if (MessageBoxW(toHwnd(owner), wideText->c_str(), wideCaption->c_str(), MB_OK) == 0)
+        return lastError("MessageBoxW");
     return succeeded();
 }
 
@@ -275,6 +337,7 @@ void Win32Platform::freeItemList(ItemList items) { CoTaskMemFree(reinterpret_cas
 
 std::intptr_t Win32Platform::sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
                                          const std::string& text) {
+    if (holdsNul(text)) return 0;
     std::wstring wide = toWideLossy(text);
     if (message != kBffmSetSelection)
         return SendMessageW(toHwnd(window), message, static_cast<WPARAM>(wParam),

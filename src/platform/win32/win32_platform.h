@@ -27,11 +27,14 @@ public:
                                   const std::string& key) override;
     Status writeProfileString(const std::string& file, const std::string& section, const std::string& key,
                               const std::string& value) override;
+    bool profileCanHold(const std::string& value) const override;
 
     PathKind pathKind(const std::string& path) override;
     bool canWriteFile(const std::string& path) override;
     Status moveFile(const std::string& from, const std::string& to) override;
     Status deleteFile(const std::string& path) override;
+
+    Outcome<GhostscriptProgram> findGhostscript() override;
 
     Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
 
@@ -41,7 +44,7 @@ public:
     Status clearClipboard() override;
     Status setClipboardText(const std::string& text) override;
 
-    Status messageBox(const std::string& caption, const std::string& text) override;
+    Status messageBox(const std::string& caption, const std::string& text, WindowHandle owner = 0) override;
     void reportFailure(const std::string& reason) override;
 
     Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
@@ -58,6 +61,8 @@ public:
 
 private:
     bool comReady_ = false;
+    mutable std::wstring settingsFile_;          // chosen at the first ask, then kept
+    mutable std::wstring settingsFolderToMake_;  // the per-user folder, when Setting.ini lives there
     std::wstring browseSelection_;  // the folder dialog's start folder, alive while the dialog may read it
     void ensureCom();
 };

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/win32_controls.h"
+#include "platform/win32/win32_dialog.h"
+#include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_resource.h"
 #include "platform/win32/win32_text.h"
 
@@ -20,7 +23,6 @@ namespace orvane::win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"OrvaneWindow";
-constexpr double kDefaultPoints = 9.0;
 
 int openWindows = 0;
 
@@ -31,112 +33,6 @@ int systemDpi() {
     int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi : 96;
-}
-
-// --- fonts ---------------------------------------------------------------------
-
-int CALLBACK noteFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
-    *reinterpret_cast<bool*>(found) = true;
-    return 0;
-}
-
-bool fontInstalled(const std::wstring& face) {
-    if (face.empty() || face.size() >= LF_FACESIZE) return false;
-    LOGFONTW query{};
-    query.lfCharSet = DEFAULT_CHARSET;
-    face.copy(query.lfFaceName, face.size());
-    bool found = false;
-    HDC screen = GetDC(nullptr);
-    EnumFontFamiliesExW(screen, &query, noteFound, reinterpret_cast<LPARAM>(&found), 0);
-    ReleaseDC(nullptr, screen);
-    return found;
-}
-
-int CALLBACK noteJapaneseFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM result) {
-    auto* face = reinterpret_cast<std::wstring*>(result);
-    if (font->lfFaceName[0] == L'@') return 1;  // the vertical-writing variants
-    *face = font->lfFaceName;
-    return 0;
-}
-
-// Any family of the system that covers the Japanese character set.
-std::wstring anyJapaneseFace() {
-    LOGFONTW query{};
-    query.lfCharSet = SHIFTJIS_CHARSET;
-    std::wstring face;
-    HDC screen = GetDC(nullptr);
-    EnumFontFamiliesExW(screen, &query, noteJapaneseFace, reinterpret_cast<LPARAM>(&face), 0);
-    ReleaseDC(nullptr, screen);
-    return face;
-}
-
-// The first installed face of the list, else any Japanese family, else "".
-std::wstring firstInstalled(std::initializer_list<const wchar_t*> faces) {
-    for (const wchar_t* face : faces)
-        if (fontInstalled(face)) return face;
-    return anyJapaneseFace();
-}
-
-// The face for a FontSpec: the named one where installed; otherwise a Japanese face
-// of the system, metric-compatible ones first.
-std::wstring faceFor(const std::wstring& wanted) {
-    static std::map<std::wstring, std::wstring> chosen;
-    auto known = chosen.find(wanted);
-    if (known != chosen.end()) return known->second;
-    std::wstring face = fontInstalled(wanted)
-                            ? wanted
-                            : firstInstalled({L"MS PGothic", L"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", L"IPAPGothic",
-                                              L"MS UI Gothic", L"Meiryo UI", L"Yu Gothic UI", L"IPAGothic"});
-    chosen.emplace(wanted, face);
-    return face;
-}
-
-// The face of controls without a font of their own: the Japanese user-interface
-// font of Windows, or whatever Japanese family the system has.
-const std::wstring& defaultFace() {
-    static const std::wstring face =
-        firstInstalled({L"MS UI Gothic", L"Meiryo UI", L"Yu Gothic UI", L"MS PGothic",
-                        L"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", L"IPAPGothic", L"IPAGothic"});
-    return face;
-}
-
-struct FontPair {
-    HFONT plain = nullptr;
-    HFONT underlined = nullptr;
-};
-
-FontPair makeFonts(const FontSpec* wanted, int dpi) {
-    LOGFONTW font{};
-    std::wstring face;
-    double points = kDefaultPoints;
-    if (wanted) {
-        face = faceFor(toWideLossy(wanted->face));
-        points = wanted->points;
-        font.lfWeight = wanted->weight;
-        font.lfCharSet = static_cast<BYTE>(wanted->charset);
-        font.lfItalic = wanted->italic;
-        font.lfUnderline = wanted->underline;
-    } else {
-        face = defaultFace();
-        font.lfWeight = FW_NORMAL;
-        font.lfCharSet = face.empty() ? DEFAULT_CHARSET : SHIFTJIS_CHARSET;
-    }
-    if (face.empty()) {
-        // No Japanese family at all: the system's message font, which Windows links to
-        // a Japanese fallback for the characters it lacks.
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof metrics;
-        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-        face = metrics.lfMessageFont.lfFaceName;
-        font.lfCharSet = DEFAULT_CHARSET;
-    }
-    font.lfHeight = -static_cast<LONG>(std::lround(points * dpi / 72.0));
-    face.copy(font.lfFaceName, std::min<size_t>(face.size(), LF_FACESIZE - 1));
-    FontPair pair;
-    pair.plain = CreateFontIndirectW(&font);
-    font.lfUnderline = TRUE;
-    pair.underlined = CreateFontIndirectW(&font);
-    return pair;
 }
 
 // --- the window ----------------------------------------------------------------
@@ -152,6 +48,9 @@ bool registerClass() {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = windowProcedure;
+    // A dialog class of the program's own: its messages end in DefDlgProcW, which needs
+    // these bytes, and so the system's dialog manager runs the keys of the window.
+    windowClass.cbWndExtra = DLGWINDOWEXTRA;
     windowClass.hInstance = instance();
     windowClass.hIcon = static_cast<HICON>(LoadImageW(instance(), MAKEINTRESOURCEW(ORVANE_ICON), IMAGE_ICON,
                                                       GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
@@ -232,15 +131,10 @@ public:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
     // Arrow keys on an option button move the selection within its group.
-    bool handleArrowKey(const MSG& message);
+    bool handleArrowKey(const MSG& message) { return moveInOptionGroup(controls_, message); }
 
 private:
-    struct Control {
-        const ControlLayout* layout = nullptr;
-        HWND window = nullptr;
-        int id = 0;
-        bool underlined = false;
-    };
+    using Control = RenderedControl;
 
     void destroy();
     int pixels(int twips) const { return MulDiv(twips, dpi_, 1440); }
@@ -253,13 +147,8 @@ private:
     HWND windowOf(std::string_view name) const;
     const FontPair& fontsFor(const FontSpec* wanted);
     Status createControl(const ControlLayout& control, int id);
-    void fitToText(Control& control);
-    void selectOption(Control& option);
-    void updateOptionTabStops(std::string_view container);
     std::string_view controlAt(POINT point) const;
     void emit(WindowEventKind kind, std::string_view control, MouseButton button = MouseButton::Left);
-    void moveFocus(HWND target);
-    void focusMoved(HWND focus);
     void onCommand(int id, int code);
     HBRUSH colourStatic(HDC dc, HWND control);
 
@@ -270,7 +159,6 @@ private:
     int dpi_ = 96;
     std::vector<Control> controls_;
     std::map<const FontSpec*, FontPair> fonts_;
-    HWND lastFocus_ = nullptr;
     bool destroying_ = false;
 };
 
@@ -398,72 +286,29 @@ Status Win32Window::create() {
         }
     }
     for (const Control& control : controls_)
-        if (control.layout->kind == ControlKind::OptionButton) updateOptionTabStops(control.layout->container);
+        if (control.layout->kind == ControlKind::OptionButton)
+            updateOptionTabStops(controls_, control.layout->container);
+    // Enter presses this one when no push button has the focus.
+    if (const Control* button = find(layout_.defaultButton))
+        SendMessageW(window_, DM_SETDEFID, static_cast<WPARAM>(button->id), 0);
     return succeeded();
 }
 
 Status Win32Window::createControl(const ControlLayout& control, int id) {
-    const wchar_t* className = L"BUTTON";
-    DWORD style = WS_CHILD | WS_VISIBLE;
-    DWORD exStyle = 0;
-    switch (control.kind) {
-        case ControlKind::Label:
-            // No SS_NOTIFY: the label lets the pointer through to the window, which
-            // tells by position which label it is over.
-            className = L"STATIC";
-            style |= SS_NOPREFIX | (control.align == TextAlign::Centre ? SS_CENTER : SS_LEFTNOWORDWRAP);
-            break;
-        case ControlKind::Frame: style |= BS_GROUPBOX; break;
-        case ControlKind::OptionButton: style |= BS_AUTORADIOBUTTON | BS_MULTILINE | WS_GROUP; break;
-        case ControlKind::CheckBox: style |= BS_AUTOCHECKBOX | BS_MULTILINE | WS_GROUP | WS_TABSTOP; break;
-        case ControlKind::TextBox:
-            className = L"EDIT";
-            style |= ES_AUTOHSCROLL | ES_LEFT | WS_GROUP | WS_TABSTOP;
-            exStyle |= WS_EX_CLIENTEDGE;
-            break;
-        case ControlKind::PushButton:
-            style |= (control.name == layout_.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_GROUP | WS_TABSTOP;
-            break;
-    }
-    if (!control.enabled) style |= WS_DISABLED;
-    // Each control is a group of its own for the dialog keys; option buttons are
-    // grouped by their container in handleArrowKey instead, so that the controls
-    // between them in the tab order do not break the group.
-    TwipRect rect = absoluteRect(control);
-    HWND window = CreateWindowExW(exStyle, className, toWideLossy(control.caption).c_str(), style, pixels(rect.left),
-                                  pixels(rect.top), pixels(rect.width), pixels(rect.height), window_,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance(), nullptr);
+    const TwipRect rect = absoluteRect(control);
+    const int left = pixels(rect.left);
+    const int top = pixels(rect.top);
+    const RECT place{left, top, left + pixels(rect.width), top + pixels(rect.height)};
+    HWND window = createNativeControl(control, place, window_, id, control.name == layout_.defaultButton,
+                                      fontsFor(control.font).plain);
     if (!window)
         return Failure{"win32: cannot create control " + std::string(control.name) + " (error " +
                        std::to_string(GetLastError()) + ")"};
     controls_.push_back(Control{&control, window, id, false});
-    Control& added = controls_.back();
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(fontsFor(control.font).plain), FALSE);
-    if ((control.kind == ControlKind::OptionButton || control.kind == ControlKind::CheckBox) && control.checked)
-        SendMessageW(window, BM_SETCHECK, BST_CHECKED, 0);
-    if (control.kind == ControlKind::Label) {
-        if (control.autoSize) fitToText(added);
-    } else if (control.kind != ControlKind::Frame) {
-        // Pointer moves and presses on controls that take the mouse themselves.
+    // Pointer moves and presses on controls that take the mouse themselves.
+    if (control.kind != ControlKind::Label && control.kind != ControlKind::Frame)
         SetWindowSubclass(window, controlProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
-    }
     return succeeded();
-}
-
-void Win32Window::fitToText(Control& control) {
-    if (!control.layout->autoSize) return;
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control.window)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(control.window, text.data(), static_cast<int>(text.size()))));
-    HDC dc = GetDC(control.window);
-    HGDIOBJ previous = SelectObject(
-        dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control.window, WM_GETFONT, 0, 0)));
-    RECT measured{0, 0, 0, 0};
-    DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, previous);
-    ReleaseDC(control.window, dc);
-    // The label keeps its left edge and grows or shrinks to the right.
-    SetWindowPos(control.window, nullptr, 0, 0, text.empty() ? 0 : measured.right, measured.bottom,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Window::destroy() {
@@ -482,11 +327,10 @@ Status Win32Window::show() {
     ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(window_);
     if (first) {
+        // Through the dialog manager, which then keeps this focus while the window is
+        // inactive and draws the default button by it.
         HWND focus = windowOf(layout_.initialFocus);
-        if (focus && focus != window_) {
-            SetFocus(focus);
-            lastFocus_ = focus;
-        }
+        if (focus && focus != window_) SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
     }
     return succeeded();
 }
@@ -503,7 +347,7 @@ void Win32Window::setText(std::string_view name, std::string_view text) {
     HWND window = windowOf(name);
     if (!window) return;
     SetWindowTextW(window, toWideLossy(text).c_str());
-    if (Control* control = find(name)) fitToText(*control);
+    if (Control* control = find(name); control && control->layout->autoSize) fitLabelToText(control->window);
 }
 
 bool Win32Window::isEnabled(std::string_view control) const {
@@ -524,11 +368,11 @@ void Win32Window::setChecked(std::string_view name, bool checked) {
     Control* control = find(name);
     if (!control) return;
     if (checked && control->layout->kind == ControlKind::OptionButton) {
-        selectOption(*control);
+        selectOption(controls_, *control);
         return;
     }
     SendMessageW(control->window, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    if (control->layout->kind == ControlKind::OptionButton) updateOptionTabStops(control->layout->container);
+    if (control->layout->kind == ControlKind::OptionButton) updateOptionTabStops(controls_, control->layout->container);
 }
 
 bool Win32Window::isUnderlined(std::string_view name) const {
@@ -547,57 +391,6 @@ void Win32Window::setUnderlined(std::string_view name, bool underlined) {
     InvalidateRect(control->window, nullptr, TRUE);
 }
 
-// The option buttons of one container are one group: exactly one is selected, and
-// only that one is a tab stop, as in a dialog.
-void Win32Window::selectOption(Control& option) {
-    for (Control& other : controls_)
-        if (other.layout->kind == ControlKind::OptionButton && other.layout->container == option.layout->container)
-            SendMessageW(other.window, BM_SETCHECK, &other == &option ? BST_CHECKED : BST_UNCHECKED, 0);
-    updateOptionTabStops(option.layout->container);
-}
-
-void Win32Window::updateOptionTabStops(std::string_view container) {
-    bool anySelected = false;
-    for (const Control& control : controls_)
-        if (control.layout->kind == ControlKind::OptionButton && control.layout->container == container &&
-            SendMessageW(control.window, BM_GETCHECK, 0, 0) == BST_CHECKED)
-            anySelected = true;
-    for (const Control& control : controls_) {
-        if (control.layout->kind != ControlKind::OptionButton || control.layout->container != container) continue;
-        bool stop = !anySelected || SendMessageW(control.window, BM_GETCHECK, 0, 0) == BST_CHECKED;
-        LONG_PTR style = GetWindowLongPtrW(control.window, GWL_STYLE);
-        SetWindowLongPtrW(control.window, GWL_STYLE, stop ? (style | WS_TABSTOP) : (style & ~LONG_PTR{WS_TABSTOP}));
-    }
-}
-
-bool Win32Window::handleArrowKey(const MSG& message) {
-    if (message.message != WM_KEYDOWN) return false;
-    int step = 0;
-    if (message.wParam == VK_DOWN || message.wParam == VK_RIGHT) step = 1;
-    if (message.wParam == VK_UP || message.wParam == VK_LEFT) step = -1;
-    if (step == 0) return false;
-    Control* current = findByWindow(message.hwnd);
-    if (!current || current->layout->kind != ControlKind::OptionButton) return false;
-    // The group's option buttons in tab order; the next enabled one, wrapping around.
-    std::vector<Control*> group;
-    for (Control& control : controls_)
-        if (control.layout->kind == ControlKind::OptionButton && control.layout->container == current->layout->container)
-            group.push_back(&control);
-    std::stable_sort(group.begin(), group.end(),
-                     [](const Control* a, const Control* b) { return a->layout->tabIndex < b->layout->tabIndex; });
-    auto at = std::find(group.begin(), group.end(), current) - group.begin();
-    auto count = static_cast<std::ptrdiff_t>(group.size());
-    for (std::ptrdiff_t i = 1; i < count; ++i) {
-        Control* next = group[static_cast<size_t>(((at + step * i) % count + count) % count)];
-        if (!IsWindowEnabled(next->window)) continue;
-        SetFocus(next->window);
-        // As in a dialog, moving onto an option button selects it, like a click.
-        SendMessageW(next->window, BM_CLICK, 0, 0);
-        return true;
-    }
-    return true;
-}
-
 std::string_view Win32Window::controlAt(POINT point) const {
     // Controls inside a frame lie on top of it: a frame counts only where nothing else is.
     std::string_view frame;
@@ -613,31 +406,6 @@ std::string_view Win32Window::controlAt(POINT point) const {
     return frame;
 }
 
-void Win32Window::moveFocus(HWND target) {
-    if (!target || !IsChild(window_, target)) return;
-    SetFocus(target);
-    // As in a dialog, a text box reached by the keyboard has its text selected.
-    if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
-}
-
-// As in a dialog: a push button with the focus is the one Enter presses and is drawn
-// as such; with the focus elsewhere the window's default button is.
-void Win32Window::focusMoved(HWND focus) {
-    const Control* focused = nullptr;
-    for (const Control& control : controls_)
-        if (control.window == focus) focused = &control;
-    HWND defaultButton =
-        focused && focused->layout->kind == ControlKind::PushButton ? focus : windowOf(layout_.defaultButton);
-    for (const Control& control : controls_) {
-        if (control.layout->kind != ControlKind::PushButton) continue;
-        LONG_PTR style = GetWindowLongPtrW(control.window, GWL_STYLE);
-        LONG_PTR wanted = control.window == defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        if ((style & BS_TYPEMASK) != wanted)
-            SendMessageW(control.window, BM_SETSTYLE, static_cast<WPARAM>((style & ~LONG_PTR{BS_TYPEMASK}) | wanted),
-                         TRUE);
-    }
-}
-
 void Win32Window::emit(WindowEventKind kind, std::string_view control, MouseButton button) {
     // The sink may close or even delete this window: nothing here touches it afterwards.
     events_.onWindowEvent(WindowEvent{kind, control, button});
@@ -651,7 +419,7 @@ void Win32Window::onCommand(int id, int code) {
     } else if (id == IDOK) {
         target = layout_.defaultButton;  // Enter, with no push button focused
     } else if (Control* control = findById(id)) {
-        if (control->layout->kind == ControlKind::OptionButton) selectOption(*control);
+        if (control->layout->kind == ControlKind::OptionButton) selectOption(controls_, *control);
         if (control->layout->kind == ControlKind::TextBox || control->layout->kind == ControlKind::Label ||
             control->layout->kind == ControlKind::Frame)
             return;
@@ -677,33 +445,11 @@ LRESULT Win32Window::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND:
             onCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
-        case WM_NEXTDLGCTL: {
-            // What the dialog keys ask for (Tab, Shift+Tab, the arrows): DefDlgProc's
-            // work, which a window of its own class does itself.
-            HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                         : GetNextDlgTabItem(window_, GetFocus(), wParam != 0);
-            moveFocus(target);
-            return 0;
-        }
-        case DM_GETDEFID: {
-            const Control* button = find(layout_.defaultButton);
-            return button ? MAKELRESULT(button->id, DC_HASDEFID) : 0;
-        }
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
             if (HBRUSH brush = colourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
                 return reinterpret_cast<LRESULT>(brush);
             break;
-        case WM_ACTIVATE:
-            // Keep the focus where the user left it when the window is switched away.
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                HWND focus = GetFocus();
-                if (focus && IsChild(window_, focus)) lastFocus_ = focus;
-            } else {
-                HWND focus = lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : windowOf(layout_.initialFocus);
-                if (focus && focus != window_) SetFocus(focus);
-            }
-            return 0;
         case WM_MOUSEMOVE: {
             POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
             emit(WindowEventKind::MouseMove, controlAt(point));
@@ -717,7 +463,7 @@ LRESULT Win32Window::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             window_ = nullptr;
             controls_.clear();
             --openWindows;
-            return DefWindowProcW(self, message, wParam, lParam);
+            return DefDlgProcW(self, message, wParam, lParam);
         }
         default:
             if (isButtonDown(message)) {
@@ -727,7 +473,7 @@ LRESULT Win32Window::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
     }
-    return DefWindowProcW(window_, message, wParam, lParam);
+    return DefDlgProcW(window_, message, wParam, lParam);
 }
 
 LRESULT Win32Window::handleControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -739,7 +485,7 @@ LRESULT Win32Window::handleControl(HWND window, UINT message, WPARAM wParam, LPA
     // close the window.
     LRESULT result = DefSubclassProc(window, message, wParam, lParam);
     if (message == WM_SETFOCUS) {
-        focusMoved(window);
+        defaultFollowsFocus(controls_, window, windowOf(layout_.defaultButton));
         return result;
     }
     if (message == WM_MOUSEMOVE || isButtonDown(message)) {
@@ -762,7 +508,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         static_cast<Win32Window*>(create->lpCreateParams)->attach(window);
     }
     Win32Window* owner = windowFrom(window);
-    if (!owner) return DefWindowProcW(window, message, wParam, lParam);
+    if (!owner) return DefDlgProcW(window, message, wParam, lParam);
     // From WM_NCDESTROY on the window no longer reaches its object.
     if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     return owner->onMessage(message, wParam, lParam);

@@ -10,10 +10,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -34,86 +32,16 @@
 #include <thread>
 
 #include "folder/modFolder.h"
+#include "test_support.h"
 
 namespace orvane {
 namespace {
-
-namespace fs = std::filesystem;
-
-// A folder of its own for each test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "orvane-platform-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-// The modal dialog the code under test opens is answered from the event loop it runs.
-void whenModalOpens(std::function<void(QWidget*)> answer) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        answer(modal);
-    });
-    poll->start(20);
-}
 
 // Waits for a file another process writes; gives up after a while so a broken
 // run fails instead of hanging.
 bool waitForFile(const fs::path& path) {
     for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     return fs::exists(path);
-}
-
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-LinuxPlatform makePlatform() {
-    static char name[] = "orvane";
-    static char* argv[] = {name, nullptr};
-    return LinuxPlatform(1, argv);
 }
 
 ControlLayout oneLabel() {
@@ -201,44 +129,6 @@ TEST(LinuxProcess, KnowsItsExecutableAndTakesRelativePathsFromTheCurrentFolder) 
     EXPECT_EQ(platform.absolutePath("../y/./x.ps"), current + "/../y/./x.ps");
 }
 
-struct SettingsPlaceCase {
-    const char* label;
-    const char* configHome;  // XDG_CONFIG_HOME; nullptr: unset
-    const char* expected;    // below the test's home folder
-    friend std::ostream& operator<<(std::ostream& out, const SettingsPlaceCase& row) { return out << row.label; }
-};
-
-class LinuxProcessSettings : public testing::TestWithParam<SettingsPlaceCase> {};
-
-// Without a Setting.ini beside the program, the settings are the user's own, and the
-// first save makes their folder, private to the user.
-TEST_P(LinuxProcessSettings, FileIsTheUsersAndTheFirstSaveMakesItsFolder) {
-    const SettingsPlaceCase& c = GetParam();
-    TempFolder home;
-    const ScopedEnvironment homeVariable("HOME", home.path().c_str());
-    // An absolute value names a folder in the test's home; any other is taken as written.
-    std::string configHome = c.configHome ? c.configHome : "";
-    if (configHome.starts_with('/')) configHome = home / configHome.substr(1);
-    const ScopedEnvironment configVariable("XDG_CONFIG_HOME", c.configHome ? configHome.c_str() : nullptr);
-    LinuxPlatform platform = makePlatform();
-    ASSERT_FALSE(fs::exists(fs::path(platform.executablePath()).parent_path() / "Setting.ini"));
-
-    const std::string file = platform.settingsFilePath();
-    EXPECT_EQ(file, home / c.expected);
-    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", "Default").ok());
-    EXPECT_EQ(readFile(file), "[PDFOUT]\nPath=Default\n");
-    EXPECT_EQ(fs::status(fs::path(file).parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Places, LinuxProcessSettings,
-    testing::Values(SettingsPlaceCase{"unset", nullptr, ".config/orvane/Setting.ini"},
-                    SettingsPlaceCase{"absolute", "/my config", "my config/orvane/Setting.ini"},
-                    // the XDG rules: a relative value is ignored
-                    SettingsPlaceCase{"relative", "relative/config", ".config/orvane/Setting.ini"},
-                    SettingsPlaceCase{"empty", "", ".config/orvane/Setting.ini"}),
-    [](const auto& row) { return std::string(row.param.label); });
-
 struct ProgramCase {
     const char* label;
     std::vector<std::string> argv;
@@ -259,7 +149,7 @@ TEST_P(LinuxProgram, StartsThroughPathAndReportsHowItEnded) {
         if (word == "NOT_EXECUTABLE") word = folder / "not-executable";
 
     LinuxPlatform platform = makePlatform();
-    const Outcome<ProgramExit> result = platform.runProgram(ProgramCall{argv, ""});
+    const Outcome<ProgramExit> result = platform.runProgram(ProgramCall{argv, "", ""});
     ASSERT_EQ(result.ok(), c.starts);
     if (!c.starts) return;
     EXPECT_EQ(result->kind, c.kind);
@@ -394,37 +284,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, LinuxGuiFolderChooser,
                                          DialogAnswer{"cancel", false, "", ""}),
                          [](const auto& row) { return std::string(row.param.label); });
 
-// Qt's own texts follow the session's language: this suite runs in a process of its
-// own under LANG=ja_JP.UTF-8 (see CMakeLists.txt), as a Japanese desktop starts it.
-TEST(JapaneseSession, FolderChooserSpeaksJapanese) {
-    LinuxPlatform platform = makePlatform();
-    ASSERT_TRUE(platform.startGui());
-    std::string lookIn, choose, cancel;
-    whenModalOpens([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        if (auto* label = dialog->findChild<QLabel*>("lookInLabel")) lookIn = label->text().toStdString();
-        if (auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox")) {
-            for (QAbstractButton* button : buttons->buttons()) {
-                const auto role = buttons->standardButton(button);
-                if (role == QDialogButtonBox::Open) choose = button->text().toStdString();
-                if (role == QDialogButtonBox::Cancel) cancel = button->text().toStdString();
-            }
-        }
-        dialog->reject();
-    });
-
-    BrowseInfo info;
-    info.title = "PDFの出力先を選択します。";
-    info.flags = kBifReturnOnlyFsDirs;
-    ASSERT_TRUE(platform.browseForFolder(info).ok());
-
-    // "Look in:", "&Choose" and "Cancel" in an English session.
-    EXPECT_EQ(lookIn, "アドレス:");
-    EXPECT_EQ(choose, "選択(&C)");
-    EXPECT_EQ(cancel, "キャンセル");
-}
-
 TEST(LinuxGui, FolderChooserOpensOnTheStartFolderTheCallbackSelects) {
     TempFolder folder;
     fs::create_directories(folder.path() / "first");
@@ -553,6 +412,54 @@ INSTANTIATE_TEST_SUITE_P(Displays, LinuxNoDisplay,
                                          DisplayCase{"x11ServerAbsent", ":4747", nullptr},
                                          DisplayCase{"waylandSocketAbsent", nullptr, "orvane-no-such-wayland"}),
                          [](const auto& row) { return std::string(row.param.label); });
+
+// A text holding a NUL byte would reach the system cut short at it, naming another
+// file than the one meant: every operation refuses such a text, and nothing happens.
+TEST(LinuxNoDisplayText, HoldingANulByteIsRefusedByEveryOperation) {
+    TempFolder folder;
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", (folder / "data").c_str());
+    writeFile(folder / "kept.ps", "%!PS\n");
+    writeFile(folder / "Setting.ini", "[PDFOUT]\nPath=/x\n");
+    const std::string more("\0more", 5);
+    const auto refusedForNul = [](const Failure& failure) {
+        return failure.reason.find("NUL") != std::string::npos;
+    };
+    LinuxPlatform platform = makePlatform();
+
+    ProgramCall call;
+    call.argv = {"sh", "-c", "touch '" + (folder / "started") + "'" + more};
+    const auto ran = platform.runProgram(call);
+    ASSERT_FALSE(ran.ok());
+    EXPECT_TRUE(refusedForNul(ran.failure())) << ran.failure().reason;
+    EXPECT_FALSE(fs::exists(folder / "started"));
+
+    EXPECT_EQ(platform.readProfileString(folder / "Setting.ini" + more, "PDFOUT", "Path"), "");
+    const Status written = platform.writeProfileString(folder / "new.ini" + more, "PDFOUT", "Path", "x");
+    ASSERT_FALSE(written.ok());
+    EXPECT_TRUE(refusedForNul(written.failure())) << written.failure().reason;
+    EXPECT_FALSE(fs::exists(folder / "new.ini"));
+
+    const Outcome<int> trashed = platform.moveToRecycleBin(0, folder / "kept.ps" + more);
+    ASSERT_FALSE(trashed.ok());
+    EXPECT_TRUE(refusedForNul(trashed.failure())) << trashed.failure().reason;
+    EXPECT_TRUE(fs::exists(folder / "kept.ps"));
+
+    const Status opened = platform.shellOpen(0, folder / "kept.ps" + more);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_TRUE(refusedForNul(opened.failure())) << opened.failure().reason;
+    const Status copied = platform.setClipboardText("gs" + more);
+    ASSERT_FALSE(copied.ok());
+    EXPECT_TRUE(refusedForNul(copied.failure())) << copied.failure().reason;
+    const auto chooser = platform.browseForFolder(BrowseInfo{.title = "title" + more});
+    ASSERT_FALSE(chooser.ok());
+    EXPECT_TRUE(refusedForNul(chooser.failure())) << chooser.failure().reason;
+
+    testing::internal::CaptureStderr();
+    const Status shown = platform.messageBox("PDF作成Orvane", "text" + more);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_FALSE(shown.ok());
+    EXPECT_TRUE(refusedForNul(shown.failure())) << shown.failure().reason;
+}
 
 }  // namespace
 }  // namespace orvane

@@ -68,8 +68,9 @@ TEST_F(ProfileFile, WriteStoresTheValueAndKeepsEverythingElse) {
     const WriteCase cases[] = {
         {"missing file", std::nullopt, "PDFOUT", "Path", "Default", "[PDFOUT]\nPath=Default\n"},
         {"empty file", "", "PDFOUT", "Path", "Default", "[PDFOUT]\nPath=Default\n"},
-        {"value replaced in place, spelling and blanks kept", "[ pdfout ]\n  PATH = Default  \n[Command]\n",
-         "PDFOUT", "Path", "Select", "[ pdfout ]\n  PATH = Select  \n[Command]\n"},
+        {"value replaced whole, up to the line break; the key's spelling and blanks kept",
+         "[ pdfout ]\n  PATH = Default  \n[Command]\n", "PDFOUT", "Path", "Select",
+         "[ pdfout ]\n  PATH =Select\n[Command]\n"},
         {"new key after the section's last key, before blank lines",
          "[Command]\nCopy=No\n\n; next\n[PDFOUT]\nPath=x\n", "command", "Open", "Yes",
          "[Command]\nCopy=No\nOpen=Yes\n\n; next\n[PDFOUT]\nPath=x\n"},
@@ -131,13 +132,61 @@ TEST_F(ProfileFile, ReadFindsTheValueAsTheWindowsRoutinesDo) {
         {"key before any section", "k=top\n[S]\n", "S", "k", ""},
         {"line without =, comment", "[S]\nk\n;k=c\n", "S", "k", ""},
         {"missing section", "[S]\nk=1\n", "T", "k", ""},
-        {"NUL bytes and invalid UTF-8", "\0\xc3\n[S]\xff\nk=\xfe\0v\n"s, "S", "k", "\xfe\0v"s},
+        {"invalid UTF-8, a value ends at its NUL", "\0\xc3\n[S]\xff\nk=\xfe\0v\n"s, "S", "k", "\xfe"},
         {"empty file", "", "S", "k", ""},
+        {"one pair of double quotes dropped", "[PDFOUT]\nPath=  \"/srv/out dir\"\t\n", "PDFOUT", "Path",
+         "/srv/out dir"},
+        {"one pair of single quotes dropped, blanks inside kept", "[S]\nk=' a '\n", "S", "k", " a "},
+        {"quotes that do not match stay", "[S]\nk=\"a'\n", "S", "k", "\"a'"},
+        {"a quote alone stays", "[S]\nk=\"\n", "S", "k", "\""},
+        {"quotes after the NUL do not count", "[S]\nk=\"a\0\"\n"s, "S", "k", "\"a"},
+        {"ASCII blanks and Ctrl-Z around the value", "[S]\nk=\v\f\x1a" "a\x1a\f\v\n", "S", "k", "a"},
+        {"a no-break space is text", "[S]\nk=\xc2\xa0" "a\n", "S", "k", "\xc2\xa0" "a"},
+        {"lone CRs end lines", "[S]\rj=1\rk=2\r", "S", "k", "2"},
+        {"a CR inside a line ends it", "[S]\nk=a\rb\n", "S", "k", "a"},
+        {"a key without = hides a later one", "[S]\nk\nk=2\n", "S", "k", ""},
+        {"a comment is a key of its own name", "[S]\n;k=1\n", "S", ";k", "1"},
+        {"keys before any section: the section without a name", "k=top\n[S]\n", "", "k", "top"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(ini_, c.content);
         EXPECT_EQ(readProfileValue(ini_.string(), c.section, c.key), c.value);
+    }
+}
+
+TEST_F(ProfileFile, SavingTwiceGivesTheSameFileWithTheValueOnce) {
+    struct SaveCase {
+        const char* name;
+        std::string before;
+        std::string after;  // after storing " /x y " once, and after storing it again
+        std::string afterDefault;
+    };
+    const SaveCase cases[] = {
+        {"new file", "", "[PDFOUT]\nPath= /x y \n", "[PDFOUT]\nPath=Default\n"},
+        {"value with blanks around it", "[PDFOUT]\nPath=  /old  \n", "[PDFOUT]\nPath= /x y \n",
+         "[PDFOUT]\nPath=Default\n"},
+        {"CRLF, blanks and tabs after =", "[PDFOUT]\r\nPath = \t/old \r\n", "[PDFOUT]\r\nPath = /x y \r\n",
+         "[PDFOUT]\r\nPath =Default\r\n"},
+        {"key without =", "[PDFOUT]\nPath  \n", "[PDFOUT]\nPath= /x y \n", "[PDFOUT]\nPath=Default\n"},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(ini_);
+        if (!c.before.empty()) writeFile(ini_, c.before);
+        ASSERT_TRUE(writeProfileValue(ini_.string(), "PDFOUT", "Path", " /x y "));
+        EXPECT_EQ(readFile(ini_), c.after);
+        ASSERT_TRUE(writeProfileValue(ini_.string(), "PDFOUT", "Path", " /x y "));
+        EXPECT_EQ(readFile(ini_), c.after);
+        EXPECT_EQ(readProfileValue(ini_.string(), "PDFOUT", "Path"), "/x y");
+        if (!c.before.empty()) {
+            writeFile(ini_, c.before);
+        } else {
+            fs::remove(ini_);
+        }
+        ASSERT_TRUE(writeProfileValue(ini_.string(), "PDFOUT", "Path", "Default"));
+        ASSERT_TRUE(writeProfileValue(ini_.string(), "PDFOUT", "Path", "Default"));
+        EXPECT_EQ(readFile(ini_), c.afterDefault);
     }
 }
 
@@ -153,6 +202,29 @@ TEST_F(ProfileFile, WriteKeepsPermissionBits) {
     fs::permissions(ini_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(writeProfileValue(ini_.string(), "PDFOUT", "Path", "Select"));
     EXPECT_EQ(fs::status(ini_).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(ProfileFile, NewFileTakesTheModeTheUmaskLeaves) {
+    // The umask is read from /proc/self/status, since umask() can only be read by
+    // changing it.
+    const struct {
+        mode_t umask;
+        fs::perms mode;
+    } cases[] = {
+        {022, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read},
+        {027, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
+        {077, fs::perms::owner_read | fs::perms::owner_write},
+    };
+    const mode_t before = ::umask(0);
+    for (const auto& c : cases) {
+        fs::remove(ini_);
+        ::umask(c.umask);
+        const bool written = writeProfileValue(ini_.string(), "PDFOUT", "Path", "Default");
+        ::umask(0);
+        ASSERT_TRUE(written) << std::oct << c.umask;
+        EXPECT_EQ(fs::status(ini_).permissions(), c.mode) << "umask " << std::oct << c.umask;
+    }
+    ::umask(before);
 }
 
 TEST_F(ProfileFile, ValueThatWouldAddLinesIsRefused) {

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -240,19 +241,26 @@ std::vector<std::string> Sandbox::ghostscriptCalls() const { return lines(readFi
 // --- Program
 
 Program Program::start(const Sandbox& sandbox, const std::wstring& argumentText, bool ghostscript) {
+    return start(sandbox, argumentText, StartOptions{ghostscript ? toolsFolder() : L"", L"", L""});
+}
+
+Program Program::start(const Sandbox& sandbox, const std::wstring& argumentText, const StartOptions& options) {
     std::wstring path = environment(L"PATH");
     // The started program inherits these: where Ghostscript is found, and where the
     // test doubles it reaches write down what they were asked.
-    setEnvironment(L"PATH", ghostscript ? toolsFolder() + L";" + path : path);
+    setEnvironment(L"PATH", options.searchFolder.empty() ? path : options.searchFolder + L";" + path);
     setEnvironment(L"ORVANE_OPEN_LOG", sandbox.openLog());
     setEnvironment(L"ORVANE_GS_LOG", sandbox.ghostscriptLog());
-    std::wstring commandLine = quoted(sandbox.exe());
+    setEnvironment(L"ORVANE_GS_HELPER", toolsFolder() + L"\\gswin32c_helper.sh");
+    const std::wstring exe = options.exe.empty() ? sandbox.exe() : options.exe;
+    const std::wstring folder = options.workingFolder.empty() ? sandbox.folder() : options.workingFolder;
+    std::wstring commandLine = quoted(exe);
     if (!argumentText.empty()) commandLine += L" " + argumentText;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     Program program;
-    BOOL started = CreateProcessW(sandbox.exe().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                  sandbox.folder().c_str(), &startup, &program.process_);
+    BOOL started = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  folder.c_str(), &startup, &program.process_);
     setEnvironment(L"PATH", path);
     if (!started) throw std::runtime_error("cannot start orvane.exe");
     return program;
@@ -339,6 +347,9 @@ std::optional<MessageBoxView> waitForMessageBox(DWORD processId, std::chrono::mi
         [&] {
             for (HWND window : topLevelWindows(processId, L"#32770")) {
                 if (hasChildWithId(window, IDYES) || isFolderDialog(window)) continue;
+                // A box still being built has no caption or buttons yet; under load the
+                // driver can see it in that state. It is read once it is shown.
+                if (!IsWindowVisible(window)) continue;
                 MessageBoxView box;
                 box.window = window;
                 box.caption = utf8(windowText(window));
@@ -355,6 +366,7 @@ std::optional<MessageBoxView> waitForMessageBox(DWORD processId, std::chrono::mi
                         }
                     }
                 }
+                if (box.caption.empty() || box.buttons.empty()) continue;
                 view = box;
                 return true;
             }
@@ -492,6 +504,66 @@ HWND focusOf(DWORD threadId) {
 }
 
 void settle(std::chrono::milliseconds time) { Sleep(static_cast<DWORD>(time.count())); }
+
+// --- Ghostscript installations
+
+namespace {
+
+constexpr const wchar_t* kGhostscriptProducts[] = {L"GPL Ghostscript", L"Artifex Ghostscript"};
+
+std::wstring shellFolder(int id) {
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, path)))
+        throw std::runtime_error("no shell folder " + std::to_string(id));
+    return path;
+}
+
+}  // namespace
+
+GhostscriptInstalls::GhostscriptInstalls() { removeAll(); }
+
+GhostscriptInstalls::~GhostscriptInstalls() { removeAll(); }
+
+std::wstring GhostscriptInstalls::programFiles() { return shellFolder(CSIDL_PROGRAM_FILES); }
+
+std::wstring GhostscriptInstalls::programFilesX86() { return shellFolder(CSIDL_PROGRAM_FILESX86); }
+
+std::wstring GhostscriptInstalls::otherPlaces() { return L"C:\\Orvane test installs"; }
+
+void GhostscriptInstalls::install(const std::wstring& folder, std::initializer_list<const wchar_t*> names) const {
+    std::filesystem::create_directories(std::filesystem::path(folder));
+    for (const wchar_t* name : names)
+        if (!CopyFileW((toolsFolder() + L"\\gswin32c.exe").c_str(), (folder + L"\\" + name).c_str(), FALSE))
+            throw std::runtime_error("cannot install the double as " + utf8(folder + L"\\" + name));
+}
+
+void GhostscriptInstalls::record(HKEY hive, REGSAM view, const wchar_t* product, const wchar_t* version,
+                                 const std::wstring& binFolder) const {
+    const std::wstring key = std::wstring(L"SOFTWARE\\") + product + L"\\" + version;
+    const std::wstring dll = binFolder + L"\\gsdll64.dll";
+    HKEY handle = nullptr;
+    if (RegCreateKeyExW(hive, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &handle, nullptr) !=
+        ERROR_SUCCESS)
+        throw std::runtime_error("cannot write the registry key " + utf8(key));
+    RegSetValueExW(handle, L"GS_DLL", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
+                   static_cast<DWORD>((dll.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(handle);
+}
+
+void GhostscriptInstalls::removeAll() {
+    std::error_code ignored;
+    for (const std::wstring& root : {programFiles(), programFilesX86()})
+        std::filesystem::remove_all(std::filesystem::path(root + L"\\gs"), ignored);
+    std::filesystem::remove_all(std::filesystem::path(otherPlaces()), ignored);
+    for (HKEY hive : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        for (REGSAM view : {REGSAM{KEY_WOW64_64KEY}, REGSAM{KEY_WOW64_32KEY}}) {
+            HKEY software = nullptr;
+            if (RegOpenKeyExW(hive, L"SOFTWARE", 0, KEY_ALL_ACCESS | view, &software) != ERROR_SUCCESS) continue;
+            for (const wchar_t* product : kGhostscriptProducts) RegDeleteTreeW(software, product);
+            RegCloseKey(software);
+        }
+    }
+}
 
 // --- results
 

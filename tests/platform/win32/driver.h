@@ -71,11 +71,19 @@ private:
 };
 
 // --- the program as a process
+struct StartOptions {
+    std::wstring searchFolder;   // put in front of PATH ("" : none)
+    std::wstring workingFolder;  // the current folder ("" : the sandbox's folder)
+    std::wstring exe;            // the orvane.exe to start ("" : the sandbox's copy)
+};
+
 class Program {
 public:
     // Starts orvane.exe as the shell does on a drop: the path as the one argument,
     // quoted when it has blanks. With ghostscript false, gswin32c.exe is not on the path.
     static Program start(const Sandbox& sandbox, const std::wstring& argumentText, bool ghostscript = true);
+    // The same with everything chosen; the sandbox keeps the logs of the test doubles.
+    static Program start(const Sandbox& sandbox, const std::wstring& argumentText, const StartOptions& options);
     Program(Program&& other) noexcept;
     ~Program();
     DWORD id() const { return process_.dwProcessId; }
@@ -134,6 +142,30 @@ bool eventually(Condition condition, std::chrono::milliseconds limit = std::chro
     }
     return condition();
 }
+
+// --- Ghostscript as its installers leave it: the double copied into folders, and the
+// registry entries (GS_DLL under SOFTWARE\GPL Ghostscript\<version> and the like).
+// Everything made is removed again, also what an earlier broken run left.
+class GhostscriptInstalls {
+public:
+    GhostscriptInstalls();
+    ~GhostscriptInstalls();
+    GhostscriptInstalls(const GhostscriptInstalls&) = delete;
+    GhostscriptInstalls& operator=(const GhostscriptInstalls&) = delete;
+
+    // Copies the double into the folder (made with its parents) under each name.
+    void install(const std::wstring& folder, std::initializer_list<const wchar_t*> names) const;
+    // What an installer records for a version whose DLL lies in binFolder.
+    void record(HKEY hive, REGSAM view, const wchar_t* product, const wchar_t* version,
+                const std::wstring& binFolder) const;
+
+    static std::wstring programFiles();     // the 64-bit one
+    static std::wstring programFilesX86();  // the 32-bit one
+    static std::wstring otherPlaces();      // a folder of this test's own for other places
+
+private:
+    static void removeAll();
+};
 
 // --- what the program left behind
 std::optional<std::string> clipboardText();

@@ -5,6 +5,8 @@
 // box is found, read and closed as a user would.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "driver.h"
@@ -31,11 +33,13 @@ std::wstring folderOf(const std::wstring& path) { return path.substr(0, path.rfi
 
 // The command line the program composes: Ghostscript reads the given file and writes
 // <output folder><name>.pdf, with "%" doubled since Ghostscript reads it as a pattern.
-std::string expectedCommand(const std::wstring& outputFolder, const std::wstring& input) {
+// Ghostscript named as found on the search path: gswin32c.exe, bare.
+std::string expectedCommand(const std::wstring& outputFolder, const std::wstring& input,
+                            const std::wstring& ghostscript = L"gswin32c.exe") {
     std::wstring output = outputFolder + stem(input.substr(input.rfind(L'\\') + 1)) + L".pdf";
     std::wstring escaped;
     for (wchar_t c : output) escaped += c == L'%' ? std::wstring(L"%%") : std::wstring(1, c);
-    return utf8(L"gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile=\"" + escaped +
+    return utf8(ghostscript + L" -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile=\"" + escaped +
                 L"\" -c 300000 setvmthreshold save pop -f \"" + input + L"\"");
 }
 
@@ -192,6 +196,138 @@ TEST(CompletionActions, SelectModeCancelledEndsWithoutConverting) {
     EXPECT_TRUE(sandbox.openRequests().empty());
 }
 
+// --- where Ghostscript is found: the installations a user's Windows has, set up for
+// real (the double copied into folders, registry entries in the prefix). Each case
+// says what the command line's first word is; "" when nothing is found.
+struct Installed {
+    const Sandbox& sandbox;
+    const GhostscriptInstalls& installs;
+    const std::wstring& inputFolder;
+    StartOptions& options;
+};
+
+struct LocateCase {
+    const char* label;
+    std::wstring (*setUp)(const Installed&);
+};
+
+std::wstring inQuotesWide(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+std::wstring onSearchPath(const Installed& at) {
+    at.options.searchFolder = toolsFolder();
+    return L"gswin32c.exe";
+}
+
+// The folder a file is dropped from may hold anything: a program planted there must not run.
+std::wstring plantedInTheCurrentFolder(const Installed& at) {
+    at.installs.install(at.inputFolder, {L"gswin32c.exe", L"gswin64c.exe"});
+    at.options.workingFolder = at.inputFolder;
+    return L"";
+}
+
+std::wstring gswin64cOnSearchPath(const Installed& at) {
+    const std::wstring folder = GhostscriptInstalls::otherPlaces() + L"\\bin64";
+    at.installs.install(folder, {L"gswin64c.exe"});
+    at.options.searchFolder = folder;
+    return L"gswin64c.exe";
+}
+
+std::wstring registered64(const Installed& at) {
+    const std::wstring bin = GhostscriptInstalls::otherPlaces() + L"\\Ghostscript 10.04.0\\bin";
+    at.installs.install(bin, {L"gswin64c.exe", L"gswin32c.exe"});
+    at.installs.record(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, L"GPL Ghostscript", L"10.04.0", bin);
+    return inQuotesWide(bin + L"\\gswin64c.exe");
+}
+
+std::wstring registered32(const Installed& at) {
+    const std::wstring bin = GhostscriptInstalls::otherPlaces() + L"\\gs9\\bin";
+    at.installs.install(bin, {L"gswin32c.exe"});
+    at.installs.record(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, L"GPL Ghostscript", L"9.56.1", bin);
+    return inQuotesWide(bin + L"\\gswin32c.exe");
+}
+
+std::wstring registeredForTheUser(const Installed& at) {
+    const std::wstring bin = GhostscriptInstalls::otherPlaces() + L"\\Artifex\\bin";
+    at.installs.install(bin, {L"gswin64c.exe"});
+    at.installs.record(HKEY_CURRENT_USER, KEY_WOW64_64KEY, L"Artifex Ghostscript", L"10.05.1", bin);
+    return inQuotesWide(bin + L"\\gswin64c.exe");
+}
+
+// Compared as text, "9.56.1" would come after "10.04.0".
+std::wstring twoVersionsTheTenWins(const Installed& at) {
+    const std::wstring old = GhostscriptInstalls::programFilesX86() + L"\\gs\\gs9.56.1\\bin";
+    const std::wstring ten = GhostscriptInstalls::programFiles() + L"\\gs\\gs10.04.0\\bin";
+    at.installs.install(old, {L"gswin32c.exe"});
+    at.installs.install(ten, {L"gswin64c.exe"});
+    at.installs.record(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, L"GPL Ghostscript", L"9.56.1", old);
+    at.installs.record(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, L"GPL Ghostscript", L"10.04.0", ten);
+    return inQuotesWide(ten + L"\\gswin64c.exe");
+}
+
+std::wstring staleEntrySkipped(const Installed& at) {
+    const std::wstring gone = GhostscriptInstalls::otherPlaces() + L"\\removed\\bin";
+    const std::wstring bin = GhostscriptInstalls::otherPlaces() + L"\\gs9\\bin";
+    at.installs.install(bin, {L"gswin32c.exe"});
+    at.installs.record(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, L"GPL Ghostscript", L"10.04.0", gone);
+    at.installs.record(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, L"GPL Ghostscript", L"9.56.1", bin);
+    return inQuotesWide(bin + L"\\gswin32c.exe");
+}
+
+std::wstring onlyInProgramFiles(const Installed& at) {
+    const std::wstring old = GhostscriptInstalls::programFilesX86() + L"\\gs\\gs9.56.1\\bin";
+    const std::wstring ten = GhostscriptInstalls::programFiles() + L"\\gs\\gs10.04.0\\bin";
+    at.installs.install(old, {L"gswin32c.exe"});
+    at.installs.install(ten, {L"gswin64c.exe", L"gswin32c.exe"});
+    return inQuotesWide(ten + L"\\gswin64c.exe");
+}
+
+std::wstring nowhere(const Installed&) { return L""; }
+
+class GhostscriptLocation : public testing::TestWithParam<LocateCase> {};
+
+TEST_P(GhostscriptLocation, CommandLineClipboardAndPdf) {
+    const LocateCase& c = GetParam();
+    Sandbox sandbox(std::wstring(L"locate-") + wide(c.label));
+    sandbox.writeSettings(L"Default", L"Yes", L"No", L"No", L"No");
+    std::wstring input = sandbox.makePostScript(L"in put\\a.ps");
+    GhostscriptInstalls installs;
+    StartOptions options;
+    const std::wstring folder = folderOf(input);
+    const std::wstring firstWord = c.setUp(Installed{sandbox, installs, folder, options});
+
+    Program program = Program::start(sandbox, dropped(input), options);
+
+    if (firstWord.empty()) {
+        expectMessage(program, kGhostscriptRoute);
+        expectNoMoreWindowsAndExit(program, false);
+        EXPECT_TRUE(sandbox.ghostscriptCalls().empty()) << "no Ghostscript ran";
+        EXPECT_FALSE(exists(folder + L"a.pdf"));
+        return;
+    }
+    const std::string command = expectedCommand(folder, input, firstWord);
+    auto box = waitForMessageBox(program.id());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, kClipboardDone);
+    EXPECT_EQ(clipboardText(), command) << "the line that ran, ready to paste";
+    pressOk(*box);
+    expectNoMoreWindowsAndExit(program, true);
+    EXPECT_EQ(sandbox.ghostscriptCalls(), std::vector<std::string>{command});
+    EXPECT_TRUE(isPdf(folder + L"a.pdf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, GhostscriptLocation,
+                         testing::Values(LocateCase{"searchPath", onSearchPath},
+                                         LocateCase{"plantedInTheCurrentFolder", plantedInTheCurrentFolder},
+                                         LocateCase{"gswin64cOnSearchPath", gswin64cOnSearchPath},
+                                         LocateCase{"registry64", registered64},
+                                         LocateCase{"registry32", registered32},
+                                         LocateCase{"registryUser", registeredForTheUser},
+                                         LocateCase{"twoVersions", twoVersionsTheTenWins},
+                                         LocateCase{"staleEntry", staleEntrySkipped},
+                                         LocateCase{"programFiles", onlyInProgramFiles},
+                                         LocateCase{"nowhere", nowhere}),
+                         [](const auto& row) { return std::string(row.param.label); });
+
 // --- failure routes
 
 TEST(FailureRoutes, GhostscriptMissingShowsRouteOneAndDoesNothingElse) {
@@ -276,6 +412,118 @@ TEST(FailureRoutes, FailingGhostscriptKeepsTheSource) {
     EXPECT_TRUE(eventually([&] { return !sandbox.openRequests().empty(); }));
     // No PDF to open; the folder step still runs.
     EXPECT_EQ(sandbox.openRequests(), std::vector<std::string>{quotedUtf8(folderOf(input))});
+}
+
+// --- the previous PDF: a failed conversion leaves the path as it was
+
+// The files a folder holds, by name: nothing hidden may be left beside the PDF.
+std::set<std::wstring> filesIn(const std::wstring& folder) {
+    std::set<std::wstring> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder)))
+        names.insert(entry.path().filename().wstring());
+    return names;
+}
+
+// Runs orvane.exe on the file with a Ghostscript that makes its output, writes the
+// beginning of a PDF and fails with status 1, as the real one does on a broken file.
+void convertWithFailingGhostscript(const Sandbox& sandbox, const std::wstring& input) {
+    SetEnvironmentVariableW(L"ORVANE_GS_FAIL_AFTER_OUTPUT", L"1");
+    Program program = Program::start(sandbox, dropped(input));
+    SetEnvironmentVariableW(L"ORVANE_GS_FAIL_AFTER_OUTPUT", nullptr);
+    auto box = waitForMessageBox(program.id());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, std::string(orvane::message::kConversionFailed) + "（Ghostscript の終了コード 1）");
+    pressOk(*box);
+    expectNoMoreWindowsAndExit(program, false);
+}
+
+TEST(PreviousPdf, SurvivesAFailedConversionOfAnotherVersion) {
+    Sandbox sandbox(L"keep-previous");
+    std::wstring input = sandbox.makePostScript(L"報告 書\\report.ps", "first version");
+    std::wstring folder = folderOf(input);
+    std::wstring pdf = folder + L"report.pdf";
+    expectNoMoreWindowsAndExit(Program::start(sandbox, dropped(input)), true);
+    const std::string good = readFile(pdf);
+    ASSERT_TRUE(isPdf(pdf));
+    std::wstring second = sandbox.makePostScript(L"報告 書\\report.v2.ps", "second version");
+
+    convertWithFailingGhostscript(sandbox, second);
+
+    EXPECT_EQ(readFile(pdf), good);
+    EXPECT_EQ(filesIn(folder), (std::set<std::wstring>{L"report.ps", L"report.v2.ps", L"report.pdf"}));
+}
+
+TEST(PreviousPdf, NoPartialPdfIsLeftWhenNoneWasThere) {
+    Sandbox sandbox(L"no-partial");
+    std::wstring input = sandbox.makePostScript(L"in\\broken.ps");
+
+    convertWithFailingGhostscript(sandbox, input);
+
+    EXPECT_EQ(filesIn(folderOf(input)), std::set<std::wstring>{L"broken.ps"});
+}
+
+// --- said before Ghostscript starts
+
+TEST(ChecksBeforeGhostscript, APdfHeldOpenWithoutSharingIsLeftUntouched) {
+    Sandbox sandbox(L"pdf-held");
+    sandbox.writeSettings(L"Default", L"Yes", L"Yes", L"Yes", L"Yes");
+    std::wstring input = sandbox.makePostScript(L"in\\report.ps");
+    std::wstring pdf = folderOf(input) + L"report.pdf";
+    ASSERT_TRUE(writeFile(pdf, "%PDF-1.4 the previous one\n%%EOF\n"));
+    // A viewer: another program holding the PDF open with share mode 0.
+    const std::wstring event = L"orvane-pdf-held-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+    std::wstring commandLine = L"\"" + toolsFolder() + L"\\pdf_holder.exe\" \"" + pdf + L"\" " + event;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION viewer{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &viewer));
+    ASSERT_EQ(WaitForSingleObject(held, 20000), WAIT_OBJECT_0) << "the holder never held the PDF";
+
+    Program program = Program::start(sandbox, dropped(input));
+    expectMessage(program, std::string(orvane::message::kPdfNotWritable) + "\n" + utf8(pdf));
+    expectNoMoreWindowsAndExit(program, false);
+
+    TerminateProcess(viewer.hProcess, 0);
+    WaitForSingleObject(viewer.hProcess, 10000);
+    CloseHandle(viewer.hProcess);
+    CloseHandle(viewer.hThread);
+    CloseHandle(held);
+    EXPECT_EQ(readFile(pdf), "%PDF-1.4 the previous one\n%%EOF\n");
+    EXPECT_TRUE(sandbox.ghostscriptCalls().empty()) << "Ghostscript must not start";
+    EXPECT_TRUE(exists(input)) << "no completion action";
+    EXPECT_EQ(filesIn(folderOf(input)), (std::set<std::wstring>{L"report.ps", L"report.pdf"}));
+    settle(std::chrono::milliseconds(300));
+    EXPECT_TRUE(sandbox.openRequests().empty());
+}
+
+// --- several files dropped together: Explorer passes them in one argument text
+
+TEST(SeveralFiles, DroppedTogetherEachBecomesItsOwnPdf) {
+    Sandbox sandbox(L"several");
+    sandbox.writeSettings(L"Default", L"Yes", L"No", L"No", L"No");
+    const std::vector<std::wstring> inputs{sandbox.makePostScript(L"My Files\\a b.ps", "first"),
+                                           sandbox.makePostScript(L"表計算 ソフト\\予定 表.ps", "second"),
+                                           sandbox.makePostScript(L"plain\\c.ps", "third")};
+    std::wstring argument;
+    for (const std::wstring& input : inputs) argument += (argument.empty() ? L"" : L" ") + dropped(input);
+
+    Program program = Program::start(sandbox, argument);
+
+    auto box = waitForMessageBox(program.id());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, kClipboardDone);
+    std::vector<std::string> commands;
+    for (const std::wstring& input : inputs) commands.push_back(expectedCommand(folderOf(input), input));
+    EXPECT_EQ(clipboardText(), commands[0] + "\r\n" + commands[1] + "\r\n" + commands[2]);
+    pressOk(*box);
+    expectNoMoreWindowsAndExit(program, true);
+    for (const std::wstring& input : inputs) {
+        std::wstring name = input.substr(input.rfind(L'\\') + 1);
+        EXPECT_TRUE(isPdf(folderOf(input) + stem(name) + L".pdf")) << utf8(input);
+    }
+    EXPECT_EQ(sandbox.ghostscriptCalls(), commands);
 }
 
 }  // namespace

@@ -11,8 +11,16 @@
 // turned into Unix paths here, through Wine's own mapping, so names with blanks,
 // Japanese characters or characters outside the code page reach Ghostscript intact.
 //
+// The helper is found through ORVANE_GS_HELPER (its Windows path), else beside the
+// double; so a copy of the double installed elsewhere (as gswin64c.exe, under Program
+// Files) still reaches it.
+//
 // When ORVANE_GS_LOG names a file, the command line as received is appended to it
 // (UTF-8, one line), so a test sees exactly what the program under test passed.
+//
+// When ORVANE_GS_FAIL_AFTER_OUTPUT holds a number, the double fails as the real
+// Ghostscript does on a broken file: it makes its output file first, writes the
+// beginning of a PDF into it, and ends with that number as its exit status.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -111,6 +119,22 @@ std::wstring ownFolder() {
     return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 
+// The output file as Ghostscript would open it: "%%" in the option is one "%".
+std::wstring outputFileOf(wchar_t** arguments, int count) {
+    const std::wstring option = L"-sOutputFile=";
+    for (int i = 1; i < count; ++i) {
+        std::wstring argument = arguments[i];
+        if (argument.rfind(option, 0) == 0) return replaceAll(argument.substr(option.size()), L"%%", L"%");
+    }
+    return {};
+}
+
+int failAfterOutput(wchar_t** arguments, int count, int status) {
+    std::wstring output = outputFileOf(arguments, count);
+    if (!output.empty()) writeAll(output, "%PDF-1.7\n% the beginning of a page that never ended\n");
+    return status;
+}
+
 int fail(const char* why) {
     std::fprintf(stderr, "gswin32c double: %s\n", why);
     return 254;
@@ -128,6 +152,12 @@ int wmain() {
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!arguments) return fail("cannot split the command line");
+    std::wstring failWith = testsupport::environment(L"ORVANE_GS_FAIL_AFTER_OUTPUT");
+    if (!failWith.empty()) {
+        int status = failAfterOutput(arguments, count, _wtoi(failWith.c_str()));
+        LocalFree(arguments);
+        return status;
+    }
     std::string request;
     for (int i = 1; i < count; ++i) request += translate(convert, arguments[i]) + '\0';
     LocalFree(arguments);
@@ -142,7 +172,8 @@ int wmain() {
 
     // The helper is a Unix script; Wine starts it as a Unix program with the arguments
     // split by Windows rules. It gets the request as a Unix path.
-    std::wstring helper = ownFolder() + L"gswin32c_helper.sh";
+    std::wstring helper = testsupport::environment(L"ORVANE_GS_HELPER");
+    if (helper.empty()) helper = ownFolder() + L"gswin32c_helper.sh";
     std::wstring commandLine = L"\"" + helper + L"\" \"" + testsupport::wide(toUnix(convert, argsFile)) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

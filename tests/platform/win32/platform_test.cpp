@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/win32/win32_ghostscript.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
 
@@ -93,22 +94,92 @@ TEST(Profile, ValuesCrossInTheAnsiCodePageAndComeBackWhole) {
     ScratchFolder folder(L"profile");
     Win32Platform platform;
     std::string file = folder.utf8(L"Setting.ini");
-    const std::string japanese = "C:\\ソフト\\表";
+    // In the code page under test: Japanese in 932, Western letters in 1252.
+    const std::string folderName = fitsAnsi("C:\\ソフト\\表") ? "C:\\ソフト\\表" : "C:\\Müller Ärger";
     const std::string longValue(3000, 'x');  // far beyond the 254 bytes of the old buffer
 
-    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", japanese));
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", folderName));
     ASSERT_TRUE(platform.writeProfileString(file, "Command", "Long", longValue));
 
     std::string bytes = readBytes(folder / L"Setting.ini");
-    EXPECT_NE(bytes.find("Path=" + ansiBytes(japanese) + "\r\n"), std::string::npos) << bytes;
-    if (fitsAnsi(japanese))
-        EXPECT_EQ(platform.readProfileString(file, "pdfout", "PATH"), japanese);
-    else
-        EXPECT_EQ(platform.readProfileString(file, "pdfout", "PATH"), "C:\\???\\?") << "what the code page holds";
+    EXPECT_NE(bytes.find("Path=" + ansiBytes(folderName) + "\r\n"), std::string::npos) << bytes;
+    EXPECT_EQ(platform.readProfileString(file, "pdfout", "PATH"), folderName);
     EXPECT_EQ(platform.readProfileString(file, "Command", "Long"), longValue);
     EXPECT_EQ(platform.readProfileString(file, "Command", "Missing"), "");
     EXPECT_EQ(platform.readProfileString(folder.utf8(L"none.ini"), "Command", "Copy"), "");
 }
+
+TEST(Profile, SavingTwiceGivesTheSameFileWithTheValueOnce) {
+    ScratchFolder folder(L"profile-twice");
+    Win32Platform platform;
+    const std::string file = folder.utf8(L"Setting.ini");
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", " /x y "));
+    const std::string once = readBytes(folder / L"Setting.ini");
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", " /x y "));
+    EXPECT_EQ(readBytes(folder / L"Setting.ini"), once);
+    EXPECT_EQ(once.find("/x y"), once.rfind("/x y")) << once;
+    EXPECT_EQ(platform.readProfileString(file, "PDFOUT", "Path"), "/x y");
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", "Default"));
+    EXPECT_NE(readBytes(folder / L"Setting.ini").find("Path=Default\r\n"), std::string::npos);
+}
+
+// The read grows its buffer while the value may have been cut. Wine cuts a quoted
+// value one character shorter than an unquoted one, so the lengths either side of
+// each buffer size come back whole too.
+TEST(Profile, LongValuesComeBackWholeQuotedOrNot) {
+    ScratchFolder folder(L"profile-long");
+    Win32Platform platform;
+    const std::string file = folder.utf8(L"Setting.ini");
+    for (size_t length : {253u, 254u, 255u, 256u, 257u, 510u, 511u, 512u, 1022u, 1023u, 1024u}) {
+        std::string value(length, 'x');
+        value.front() = '/';
+        for (const char* quote : {"", "\"", "'"}) {
+            SCOPED_TRACE(std::to_string(length) + " characters, quoted by [" + quote + "]");
+            if (FILE* f = _wfopen((folder / L"Setting.ini").c_str(), L"wb")) {
+                fprintf(f, "[PDFOUT]\r\nPath=%s%s%s\r\n", quote, value.c_str(), quote);
+                fclose(f);
+            }
+            EXPECT_EQ(platform.readProfileString(file, "PDFOUT", "Path").size(), length);
+        }
+    }
+}
+
+// Which texts the file can hold depends on the system's code page; a text it cannot
+// hold is refused whole, never stored as look-alikes or "?".
+struct HoldCase {
+    const char* label;
+    const char* text;
+    bool in932;
+    bool in1252;
+};
+
+class ProfileHolds : public testing::TestWithParam<HoldCase> {};
+
+TEST_P(ProfileHolds, ExactlyWhatTheCodePageHolds) {
+    const HoldCase& c = GetParam();
+    const UINT codePage = GetACP();
+    ASSERT_TRUE(codePage == 932 || codePage == 1252) << "runs under code page 932 or 1252, not " << codePage;
+    const bool expected = codePage == 932 ? c.in932 : c.in1252;
+    ScratchFolder folder(L"profile-holds");
+    Win32Platform platform;
+    std::string file = folder.utf8(L"Setting.ini");
+    ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", "Old"));
+
+    EXPECT_EQ(platform.profileCanHold(c.text), expected);
+    EXPECT_EQ(platform.writeProfileString(file, "PDFOUT", "Path", c.text).ok(), expected);
+    EXPECT_EQ(platform.readProfileString(file, "PDFOUT", "Path"), expected ? c.text : "Old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ProfileHolds,
+    testing::Values(HoldCase{"ascii", "Z:\\tmp\\out dir", true, true},
+                    HoldCase{"japanese", "Z:\\tmp\\出力", true, false},
+                    HoldCase{"sjis_backslash", "C:\\ソフト\\表", true, false},
+                    HoldCase{"accent", "Z:\\tmp\\café", false, true},  // no look-alike "e" in 932
+                    HoldCase{"check_mark", "Z:\\tmp\\café✓", false, false},
+                    HoldCase{"halfwidth_katakana", "Z:\\ﾊﾞｰｼﾞｮﾝ", true, false},
+                    HoldCase{"euro", "Z:\\€", false, true}),
+    [](const auto& row) { return std::string(row.param.label); });
 
 TEST(Profile, AWriteThatCannotBeStoredIsAFailure) {
     ScratchFolder folder(L"profile-fail");
@@ -119,7 +190,7 @@ TEST(Profile, AWriteThatCannotBeStoredIsAFailure) {
 TEST(Program, ExitStatusComesBackThroughTheProcessHandle) {
     Win32Platform platform;
     for (int status : {0, 1, 3}) {
-        auto exit = platform.runProgram(ProgramCall{{}, "cmd.exe /c exit " + std::to_string(status)});
+        auto exit = platform.runProgram(ProgramCall{{}, "cmd.exe /c exit " + std::to_string(status), ""});
         ASSERT_TRUE(exit) << exit.failure().reason;
         EXPECT_EQ(exit->kind, ProgramExit::Kind::Exited);
         EXPECT_EQ(exit->exitCode, status);
@@ -128,9 +199,59 @@ TEST(Program, ExitStatusComesBackThroughTheProcessHandle) {
 
 TEST(Program, AProgramNotOnTheSearchPathIsAFailure) {
     Win32Platform platform;
-    auto exit = platform.runProgram(ProgramCall{{}, "gswin32c-missing.exe -dBATCH"});
+    auto exit = platform.runProgram(ProgramCall{{}, "gswin32c-missing.exe -dBATCH", ""});
     ASSERT_FALSE(exit);
     EXPECT_NE(exit.failure().reason.find("win32"), std::string::npos) << "names the backend";
+}
+
+// --- where Ghostscript is looked for (the installations themselves are tried end to end)
+
+struct VersionCase {
+    const wchar_t* newer;
+    const wchar_t* older;
+};
+
+class GhostscriptVersions : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(GhostscriptVersions, CompareByTheirNumbers) {
+    using orvane::win32::isNewer;
+    using orvane::win32::versionNumbers;
+    EXPECT_TRUE(isNewer(versionNumbers(GetParam().newer), versionNumbers(GetParam().older)));
+    EXPECT_FALSE(isNewer(versionNumbers(GetParam().older), versionNumbers(GetParam().newer)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, GhostscriptVersions,
+                         testing::Values(VersionCase{L"10.04.0", L"9.56.1"}, VersionCase{L"10.04.0", L"10.03.1"},
+                                         VersionCase{L"10.4.1", L"10.04.0"}, VersionCase{L"9.56", L"9.9.9"},
+                                         VersionCase{L"10.0.1", L"10"}, VersionCase{L"10.02.0 beta", L"10.01.9"}));
+
+TEST(GhostscriptSearch, NeverTheCurrentFolderNorARelativePathEntry) {
+    ScratchFolder elsewhere(L"current");
+    wchar_t before[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, before);
+    const std::wstring current = (elsewhere / L"").wstring();
+    SetCurrentDirectoryW(current.c_str());
+    std::wstring saved(32767, L'\0');
+    saved.resize(GetEnvironmentVariableW(L"PATH", saved.data(), static_cast<DWORD>(saved.size())));
+    SetEnvironmentVariableW(L"PATH", (L".;bin;;\"C:\\quoted;folder\";" + saved).c_str());
+    const std::vector<std::wstring> folders = orvane::win32::searchFolders();
+    SetEnvironmentVariableW(L"PATH", saved.c_str());
+    SetCurrentDirectoryW(before);
+
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    ASSERT_GE(folders.size(), 3u);
+    EXPECT_EQ(Win32Platform().executablePath(), toUtf8(folders[0]) + "\\win32_platform_tests.exe")
+        << "its own folder first";
+    EXPECT_EQ(folders[1], system);
+    EXPECT_EQ(folders[3], L"C:\\quoted;folder") << "a quoted entry keeps its semicolon";
+    for (const std::wstring& folder : folders) {
+        EXPECT_NE(folder + L"\\", current);
+        EXPECT_NE(folder, current);
+        EXPECT_NE(folder, L".");
+        EXPECT_NE(folder, L"bin");
+        EXPECT_FALSE(folder.empty());
+    }
 }
 
 TEST(Process, ExecutableAndAbsolutePaths) {
@@ -170,6 +291,63 @@ TEST(Clipboard, HoldsUnicodeTextAndClears) {
     EXPECT_EQ(clipboardText(), toWideLossy(command));
     ASSERT_TRUE(platform.clearClipboard());
     EXPECT_EQ(clipboardText(), std::nullopt);
+}
+
+// A text holding a NUL byte would reach the system cut short at it, naming another
+// file than the one meant: every operation refuses such a text, and nothing happens.
+bool refusedForNul(const orvane::Failure& failure) { return failure.reason.find("NUL") != std::string::npos; }
+
+std::string withNul(std::string text) { return text.append("\0more", 5); }
+
+TEST(TextWithNul, IsRefusedBeforeItReachesTheSystem) {
+    ScratchFolder folder(L"nul");
+    Win32Platform platform;
+    const std::string settings = folder.utf8(L"Setting.ini");
+    ASSERT_TRUE(platform.writeProfileString(settings, "PDFOUT", "Path", "C:\\x"));
+
+    EXPECT_EQ(platform.readProfileString(withNul(settings), "PDFOUT", "Path"), "");
+    EXPECT_EQ(platform.readProfileString(settings, withNul("PDFOUT"), "Path"), "");
+    const auto written = platform.writeProfileString(withNul(folder.utf8(L"new.ini")), "PDFOUT", "Path", "x");
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(refusedForNul(written.failure())) << written.failure().reason;
+    EXPECT_FALSE(std::filesystem::exists(folder / L"new.ini"));
+    const auto cut = platform.writeProfileString(settings, "PDFOUT", "Path", withNul("C:\\y"));
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(platform.readProfileString(settings, "PDFOUT", "Path"), "C:\\x");
+
+    const auto ran = platform.runProgram(ProgramCall{{}, withNul("cmd.exe /c mkdir \"" + folder.utf8(L"made") + "\"")});
+    ASSERT_FALSE(ran);
+    EXPECT_TRUE(refusedForNul(ran.failure())) << ran.failure().reason;
+    EXPECT_FALSE(std::filesystem::exists(folder / L"made"));
+
+    const auto copied = platform.setClipboardText(withNul("gswin32c.exe"));
+    ASSERT_FALSE(copied);
+    EXPECT_TRUE(refusedForNul(copied.failure())) << copied.failure().reason;
+    EXPECT_EQ(platform.absolutePath(withNul("a.ps")), withNul("a.ps")) << "left as it is, for the next step to refuse";
+}
+
+// Each of these would show something (a confirmation, a box, a dialog) if the text got through.
+TEST(TextWithNul, ShowsNothing) {
+    ScratchFolder folder(L"nul-shown");
+    Win32Platform platform;
+    const std::string kept = folder.utf8(L"kept.ps");
+    if (FILE* f = _wfopen((folder / L"kept.ps").c_str(), L"wb")) fclose(f);
+
+    const auto trashed = platform.moveToRecycleBin(0, withNul(kept));
+    ASSERT_FALSE(trashed);
+    EXPECT_TRUE(refusedForNul(trashed.failure())) << trashed.failure().reason;
+    EXPECT_TRUE(std::filesystem::exists(folder / L"kept.ps"));
+    const auto opened = platform.shellOpen(0, withNul(kept));
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(refusedForNul(opened.failure())) << opened.failure().reason;
+    const auto shown = platform.messageBox("PDF作成Orvane", withNul("text"));
+    ASSERT_FALSE(shown);
+    EXPECT_TRUE(refusedForNul(shown.failure())) << shown.failure().reason;
+    orvane::BrowseInfo browse;
+    browse.title = withNul("title");
+    const auto chosen = platform.browseForFolder(browse);
+    ASSERT_FALSE(chosen);
+    EXPECT_TRUE(refusedForNul(chosen.failure())) << chosen.failure().reason;
 }
 
 }  // namespace

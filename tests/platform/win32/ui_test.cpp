@@ -3,7 +3,10 @@
 // after "設 定", the folder chooser answered, the version window's keys and links.
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -142,10 +145,14 @@ struct SettingsSession {
 };
 
 // A Setting.ini key as the program will read it back.
-std::wstring storedValue(const Sandbox& sandbox, const wchar_t* section, const wchar_t* key) {
+std::wstring storedValue(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
     wchar_t value[1024] = {};
-    GetPrivateProfileStringW(section, key, L"<absent>", value, 1024, sandbox.settingsFile().c_str());
+    GetPrivateProfileStringW(section, key, L"<absent>", value, 1024, file.c_str());
     return value;
+}
+
+std::wstring storedValue(const Sandbox& sandbox, const wchar_t* section, const wchar_t* key) {
+    return storedValue(sandbox.settingsFile(), section, key);
 }
 
 // --- the settings window
@@ -256,6 +263,55 @@ TEST(SettingsWindow, ClicksOnEveryControlAndStoringWritesSettingIni) {
     EXPECT_EQ(*code, 0u);
 }
 
+// The message box of a failed save: its text, and that it belongs to the settings
+// window, which takes no input until the box is closed.
+void expectOwnedMessage(const SettingsSession& session, const std::string& text) {
+    auto box = waitForMessageBox(session.program.id());
+    ASSERT_TRUE(box) << "no message box came: expected " << text;
+    EXPECT_EQ(box->caption, utf8(kSettingsCaption));
+    EXPECT_EQ(box->text, text);
+    EXPECT_EQ(GetWindow(box->window, GW_OWNER), session.window) << "owned by the settings window";
+    EXPECT_FALSE(IsWindowEnabled(session.window)) << "the settings window waits for the box";
+    pressOk(*box);
+    EXPECT_TRUE(eventually([&] { return IsWindowEnabled(session.window) != FALSE; }));
+}
+
+TEST(SettingsWindow, AFolderTheCodePageCannotHoldIsNotStoredAndSaysSo) {
+    SettingsSession session(L"ui-unstorable");
+    ASSERT_TRUE(session.window);
+    session.sandbox.writeSettings(L"D:\\Old", L"No", L"No", L"No", L"No");
+    // Each name lacks characters of the code page under test.
+    std::wstring folder = GetACP() == 932 ? L"Z:\\tmp\\café✓" : L"Z:\\tmp\\出力";
+    ASSERT_FALSE(fitsAnsi(folder));
+    click(session["optOutPath"]);
+    SendMessageW(session["txtOutPath"], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    click(session["chkPSKill"]);
+
+    click(session["Command1"]);
+    expectOwnedMessage(session, "出力先フォルダの名前に、Setting.ini に保存できない文字が含まれています。"
+                                "出力先は保存されませんでした。\n" + utf8(folder));
+
+    EXPECT_EQ(storedValue(session.sandbox, L"PDFOUT", L"Path"), L"D:\\Old");
+    EXPECT_EQ(storedValue(session.sandbox, L"Command", L"PSKill"), L"Yes");
+    for (const wchar_t* key : {L"Copy", L"Open", L"PDFOpen"})
+        EXPECT_EQ(storedValue(session.sandbox, L"Command", key), L"No") << utf8(key);
+    EXPECT_EQ(readFile(session.sandbox.settingsFile()).find('?'), std::string::npos);
+}
+
+TEST(SettingsWindow, ASaveThatFailsIsReportedOverTheWindow) {
+    SettingsSession session(L"ui-save-fails");
+    ASSERT_TRUE(session.window);
+    // A folder in the way of the file stops every user, the administrator as well.
+    ASSERT_TRUE(CreateDirectoryW(session.sandbox.settingsFile().c_str(), nullptr));
+
+    click(session["Command1"]);
+    expectOwnedMessage(session, "設定を保存できませんでした。次のファイルに書き込めません。\n" +
+                                    utf8(session.sandbox.settingsFile()));
+    click(session["Command1"]);  // usable again, and says it again
+    expectOwnedMessage(session, "設定を保存できませんでした。次のファイルに書き込めません。\n" +
+                                    utf8(session.sandbox.settingsFile()));
+}
+
 TEST(SettingsWindow, FolderChooserOpensOnTheTextAndAnswersIntoIt) {
     SettingsSession session(L"ui-chooser");
     ASSERT_TRUE(session.window);
@@ -354,6 +410,95 @@ TEST(SettingsWindow, Command2ClosesBothWindows) {
     auto code = session.program.waitForExit();
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0u);
+}
+
+// --- where Setting.ini lives: beside the program, unless the user cannot write there
+// and none is there; then in the user's application data.
+
+// A program folder of the test set-up that this user cannot write.
+std::wstring readOnlyProgramFolder(const wchar_t* name) {
+    return windowsPath(utf8(environment(L"ORVANE_READONLY_PROGRAMS"))) + L"\\" + name;
+}
+
+bool canWriteIn(const std::wstring& folder) {
+    const std::wstring probe = folder + L"\\probe.tmp";
+    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
+// %APPDATA%\Orvane, empty before and after the test.
+class UserSettingsFolder {
+public:
+    UserSettingsFolder() {
+        wchar_t appData[MAX_PATH] = {};
+        SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
+        folder_ = std::wstring(appData) + L"\\Orvane";
+        clear();
+    }
+    ~UserSettingsFolder() { clear(); }
+    std::wstring settingsFile() const { return folder_ + L"\\Setting.ini"; }
+    const std::wstring& folder() const { return folder_; }
+
+private:
+    void clear() const {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(folder_), ignored);
+    }
+    std::wstring folder_;
+};
+
+void expectClipboardMessageAndSuccess(const Program& program) {
+    auto box = waitForMessageBox(program.id());
+    ASSERT_TRUE(box) << "no message: Copy=Yes was not read";
+    EXPECT_EQ(box->text, "クリップボードにコマンドを送信しました。");
+    pressOk(*box);
+    auto code = program.waitForExit();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0u);
+}
+
+TEST(SettingsPlace, AProgramFolderTheUserCannotWriteKeepsSettingsInAppData) {
+    UserSettingsFolder userSettings;
+    const std::wstring programFolder = readOnlyProgramFolder(L"empty");
+    ASSERT_FALSE(canWriteIn(programFolder)) << "the test set-up makes this folder read-only";
+    Sandbox sandbox(L"ui-appdata");
+    StartOptions options{L"", L"", programFolder + L"\\orvane.exe"};
+
+    {
+        Program program = Program::start(sandbox, L"", options);
+        HWND window = waitForWindow(program.id(), kWindowClass.c_str(), kSettingsCaption);
+        ASSERT_TRUE(window);
+        click(control(window, orvane::kfrmOrvaneLayout, "chkClipBoard"));
+        click(control(window, orvane::kfrmOrvaneLayout, "Command1"));
+        EXPECT_TRUE(eventually([&] { return storedValue(userSettings.settingsFile(), L"Command", L"Copy") == L"Yes"; }))
+            << "the first save makes %APPDATA%\\Orvane\\Setting.ini";
+        EXPECT_EQ(storedValue(userSettings.settingsFile(), L"PDFOUT", L"Path"), L"Default");
+        EXPECT_TRUE(topLevelWindows(program.id(), L"#32770").empty()) << "no message: the save worked";
+        EXPECT_FALSE(exists(programFolder + L"\\Setting.ini"));
+        click(control(window, orvane::kfrmOrvaneLayout, "Command2"));
+        ASSERT_TRUE(program.waitForExit());
+    }
+
+    // A conversion reads the file the settings window wrote.
+    options.searchFolder = toolsFolder();
+    std::wstring input = sandbox.makePostScript(L"in\\a.ps");
+    expectClipboardMessageAndSuccess(Program::start(sandbox, input, options));
+}
+
+TEST(SettingsPlace, ASettingIniBesideTheProgramStaysInUseInAReadOnlyFolder) {
+    UserSettingsFolder userSettings;
+    std::filesystem::create_directories(std::filesystem::path(userSettings.folder()));
+    writeFile(userSettings.settingsFile(), "[Command]\r\nCopy=No\r\n");
+    const std::wstring programFolder = readOnlyProgramFolder(L"portable");
+    ASSERT_FALSE(canWriteIn(programFolder)) << "the test set-up makes this folder read-only";
+    Sandbox sandbox(L"ui-portable");
+    std::wstring input = sandbox.makePostScript(L"in\\a.ps");
+
+    // Copy=Yes comes from the Setting.ini beside the program.
+    expectClipboardMessageAndSuccess(
+        Program::start(sandbox, input, StartOptions{toolsFolder(), L"", programFolder + L"\\orvane.exe"}));
 }
 
 // --- the version window

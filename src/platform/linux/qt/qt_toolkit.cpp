@@ -109,7 +109,7 @@ std::string usablePlatform() {
 }
 
 // The freedesktop home trash ($XDG_DATA_HOME/Trash with its files and info folders),
-// made where missing, only for the user (as Qt and the specification make it).
+// made where missing, only for the user (as Qt and the freedesktop trash rules make it).
 // Qt makes the Trash folder but not the data folder it lives in, which a fresh
 // account may not have yet. False when the trash cannot be there.
 bool establishHomeTrash() {
@@ -149,8 +149,9 @@ public:
 
     std::string platformName() const override { return fromQt(QGuiApplication::platformName()); }
 
-    void messageBox(const std::string& caption, const std::string& text) override {
-        QMessageBox box;
+    void messageBox(const std::string& caption, const std::string& text, WindowHandle owner) override {
+        // A parent makes the box the owner window's own: over it, and blocking it.
+        QMessageBox box(owner != 0 ? QWidget::find(static_cast<WId>(owner)) : nullptr);
         box.setIcon(QMessageBox::NoIcon);
         box.setWindowTitle(toQt(caption));
         box.setTextFormat(Qt::PlainText);  // a file name with "<" is shown as written

@@ -301,7 +301,7 @@ TEST_F(QtWindows, ClicksAndSavingWriteTheFiveKeysKeepingTheRestOfTheFile) {
     QTest::mouseClick(control(window, "Command1"), Qt::LeftButton);
 
     EXPECT_EQ(readFile(iniPath),
-              "; notes of my own\r\n[Other]\r\nKeep=this\r\n\r\n[pdfout]\r\npath = /srv/my pdf\r\n"
+              "; notes of my own\r\n[Other]\r\nKeep=this\r\n\r\n[pdfout]\r\npath =/srv/my pdf\r\n"
               "[Command]\r\nCopy=Yes\r\nOpen=No\r\nPDFOpen=Yes\r\nPSKill=No\r\n");
 
     // Back to the default mode: the typed folder stays, greyed, and is not stored.
@@ -310,10 +310,29 @@ TEST_F(QtWindows, ClicksAndSavingWriteTheFiveKeysKeepingTheRestOfTheFile) {
     EXPECT_FALSE(control(window, "cmdOutPath")->isEnabled());
     QTest::mouseClick(control(window, "Command1"), Qt::LeftButton);
     EXPECT_EQ(readFile(iniPath),
-              "; notes of my own\r\n[Other]\r\nKeep=this\r\n\r\n[pdfout]\r\npath = Default\r\n"
+              "; notes of my own\r\n[Other]\r\nKeep=this\r\n\r\n[pdfout]\r\npath =Default\r\n"
               "[Command]\r\nCopy=Yes\r\nOpen=No\r\nPDFOpen=Yes\r\nPSKill=No\r\n");
     EXPECT_EQ(folderBox->text().toStdString(), "/srv/my pdf");
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(QtWindows, SavingTwiceGivesTheSameFileWithTheTypedFolderOnce) {
+    const std::string keys = "[Command]\nCopy=No\nOpen=No\nPDFOpen=No\nPSKill=No\n";
+    writeFile(iniPath, "[PDFOUT]\nPath=Default\n" + keys);
+    QWidget* window = openSettings();
+    ASSERT_NE(window, nullptr);
+
+    QTest::mouseClick(control(window, "optOutPath"), Qt::LeftButton);
+    auto* folderBox = control<QLineEdit>(window, "txtOutPath");
+    folderBox->selectAll();
+    QTest::keyClicks(folderBox, " /x y ");
+    for (int save = 1; save <= 2; ++save) {
+        QTest::mouseClick(control(window, "Command1"), Qt::LeftButton);
+        EXPECT_EQ(readFile(iniPath), "[PDFOUT]\nPath= /x y \n" + keys) << "save " << save;
+    }
+    QTest::mouseClick(control(window, "optOutPathDefault"), Qt::LeftButton);
+    QTest::mouseClick(control(window, "Command1"), Qt::LeftButton);
+    EXPECT_EQ(readFile(iniPath), "[PDFOUT]\nPath=Default\n" + keys);
 }
 
 TEST_F(QtWindows, AFolderThatCannotBeWrittenIsReportedOnce) {
@@ -329,9 +348,11 @@ TEST_F(QtWindows, AFolderThatCannotBeWrittenIsReportedOnce) {
 
     std::string title;
     std::string text;
+    QWidget* owner = nullptr;
     ModalAnswerer answerer([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
+        owner = box->parentWidget();
         title = box->windowTitle().toStdString();
         text = box->text().toStdString();
         box->button(QMessageBox::Ok)->click();
@@ -342,6 +363,7 @@ TEST_F(QtWindows, AFolderThatCannotBeWrittenIsReportedOnce) {
     EXPECT_EQ(title, build::kApplicationTitle);
     EXPECT_NE(text.find(iniPath.string()), std::string::npos) << text;
     EXPECT_NE(text.find("設定を保存できませんでした"), std::string::npos) << text;
+    EXPECT_EQ(owner, window) << "the box belongs to the settings window";
     EXPECT_TRUE(window->isVisible());
 }
 

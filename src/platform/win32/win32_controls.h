@@ -1,0 +1,17 @@
+#pragma once
+// Rendering a layout row as a native control: its window class and styles.
+
+#include <windows.h>
+
+#include "platform/window_layout.h"
+
+namespace orvane::win32 {
+
+// The control of the row, in the parent at the given place in pixels, with its font and
+// its initial state; nullptr when it cannot be made (GetLastError says why).
+HWND createNativeControl(const ControlLayout& control, const RECT& place, HWND parent, int id, bool isDefaultButton,
+                         HFONT font);
+// A label sized to its text on one line; it keeps its left edge.
+void fitLabelToText(HWND label);
+
+}  // namespace orvane::win32

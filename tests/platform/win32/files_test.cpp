@@ -1,0 +1,137 @@
+// The Win32 platform's file operations and the core's command-line splitter, under
+// Wine on real files: what stands at a path, whether a PDF can be written (a file
+// held open without sharing, a read-only file, a folder in the way), the replacing
+// rename and the delete; and the splitter against CommandLineToArgvW itself.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "filename/command_line_words.h"
+#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvane::PathKind;
+using orvane::splitCommandLineArguments;
+using orvane::win32::toUtf8;
+using orvane::win32::toWideLossy;
+using orvane::win32::Win32Platform;
+
+// What CommandLineToArgvW makes of the text after a program's name.
+std::vector<std::string> systemWords(const std::string& text) {
+    const std::wstring line = L"orvane.exe " + toWideLossy(text);
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(line.c_str(), &count);
+    std::vector<std::string> result;
+    for (int i = 1; i < count; ++i) result.push_back(toUtf8(words[i]));
+    LocalFree(words);
+    return result;
+}
+
+TEST(CommandLineWords, SplitLikeCommandLineToArgvW) {
+    for (const char* text : {"", " \t ", R"("C:\My Files\a b.ps" C:\Work\日本語.ps "D:\x y\表.ps")", "  a \t b  ",
+                             R"("" a)", R"(C:\a\\b\ c)", R"(a\\\\"b c")", R"(a\\\"b c)", R"("C:\dir\" x)",
+                             R"("a""b" c)", R"("""a""" b)", R"(a"b c"d e)", R"("a b)"})
+        EXPECT_EQ(splitCommandLineArguments(text), systemWords(text)) << text;
+}
+
+// Every text of up to six characters from the ones the rules look at.
+TEST(CommandLineWords, AgreeWithCommandLineToArgvWOnEveryShortText) {
+    const std::string alphabet[] = {" ", "\"", "\\", "a", "表"};
+    std::vector<std::string> texts{""};
+    int differences = 0;
+    for (int length = 1; length <= 6; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& text : texts)
+            for (const std::string& c : alphabet) longer.push_back(text + c);
+        for (const std::string& text : longer)
+            if (splitCommandLineArguments(text) != systemWords(text) && ++differences <= 5)
+                ADD_FAILURE() << "differs on [" << text << "]";
+        texts = std::move(longer);
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+class FileOperations : public testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH + 1];
+        GetTempPathW(MAX_PATH + 1, temp);
+        folder_ = fs::path(temp) / L"orvane-files 表ü";
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        SetFileAttributesW((folder_ / L"read-only.pdf").c_str(), FILE_ATTRIBUTE_NORMAL);
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    std::string path(const std::wstring& name) const { return toUtf8((folder_ / name).wstring()); }
+    void write(const std::wstring& name, const std::string& bytes) const {
+        HANDLE file = CreateFileW((folder_ / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    std::vector<std::wstring> names() const {
+        std::vector<std::wstring> found;
+        for (const auto& entry : fs::directory_iterator(folder_)) found.push_back(entry.path().filename().wstring());
+        return found;
+    }
+
+    Win32Platform platform_;
+    fs::path folder_;
+};
+
+TEST_F(FileOperations, TellWhatStandsAtAPath) {
+    write(L"a.ps", "%!PS");
+    EXPECT_EQ(platform_.pathKind(path(L"a.ps")), PathKind::File);
+    EXPECT_EQ(platform_.pathKind(path(L"")), PathKind::Folder);  // with its closing backslash
+    EXPECT_EQ(platform_.pathKind(path(L"missing.ps")), PathKind::Missing);
+    EXPECT_EQ(platform_.pathKind(path(L"a.ps") + std::string(1, '\0') + "x"), PathKind::Missing);
+}
+
+TEST_F(FileOperations, AMissingPdfCanBeWrittenAndTheCheckLeavesNothing) {
+    EXPECT_TRUE(platform_.canWriteFile(path(L"new.pdf")));
+    EXPECT_TRUE(names().empty());
+    EXPECT_FALSE(platform_.canWriteFile(path(L"no folder\\new.pdf")));
+}
+
+TEST_F(FileOperations, APdfHeldOpenWithoutSharingCannotBeWritten) {
+    write(L"held.pdf", "%PDF");
+    EXPECT_TRUE(platform_.canWriteFile(path(L"held.pdf")));
+    HANDLE viewer = CreateFileW((folder_ / L"held.pdf").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(platform_.canWriteFile(path(L"held.pdf")));
+    CloseHandle(viewer);
+    EXPECT_TRUE(platform_.canWriteFile(path(L"held.pdf")));
+}
+
+TEST_F(FileOperations, AReadOnlyPdfOrAFolderInTheWayCannotBeWritten) {
+    write(L"read-only.pdf", "%PDF");
+    SetFileAttributesW((folder_ / L"read-only.pdf").c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(platform_.canWriteFile(path(L"read-only.pdf")));
+    fs::create_directory(folder_ / L"folder.pdf");
+    EXPECT_FALSE(platform_.canWriteFile(path(L"folder.pdf")));
+}
+
+TEST_F(FileOperations, AMoveReplacesItsTargetAndADeleteRemoves) {
+    write(L"report.pdf", "old");
+    write(L".report.pdf.orvane-kept", "kept");
+    ASSERT_TRUE(platform_.moveFile(path(L".report.pdf.orvane-kept"), path(L"report.pdf")));
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"report.pdf"});
+    EXPECT_EQ(fs::file_size(folder_ / L"report.pdf"), 4u);
+    ASSERT_TRUE(platform_.deleteFile(path(L"report.pdf")));
+    EXPECT_TRUE(names().empty());
+    EXPECT_FALSE(platform_.deleteFile(path(L"report.pdf")));
+    EXPECT_FALSE(platform_.moveFile(path(L"missing"), path(L"x")));
+}
+
+}  // namespace
