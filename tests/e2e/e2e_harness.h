@@ -170,4 +170,11 @@ protected:
     bool keeperLeftOnX_ = false;  // a run copied to the X clipboard: its keeper still serves
 };
 
+// A Ghostscript that is done at once: an empty PDF and a line on stdout.
+inline const char* const kQuickGhostscript =
+    "#!/bin/sh\n"
+    "for a in \"$@\"; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
+    "printf '%%PDF-1.7' > \"$out\"\n"
+    "echo 'quick gs: done'\n";
+
 }  // namespace e2e

@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "platform/linux/clipboard_keeper.h"
 #include "platform/linux/gui_toolkit.h"
@@ -30,10 +34,13 @@ namespace {
 // installation can be moved. Failing those, it is looked for where the dynamic loader
 // looks for libraries: a program that links the module (the platform's tests) finds
 // it through its run path. Never closed: Qt, once started, stays until the process ends.
+std::array<std::string, 3> modulePlaces(const std::string& programFolder) {
+    return {programFolder + "/" ORVANE_QT_MODULE_NAME, programFolder + "/../lib/orvane/" ORVANE_QT_MODULE_NAME,
+            ORVANE_QT_MODULE_NAME};
+}
+
 std::unique_ptr<GuiToolkit> loadToolkit(const std::string& programFolder) {
-    const std::string places[] = {programFolder + "/" ORVANE_QT_MODULE_NAME,
-                                  programFolder + "/../lib/orvane/" ORVANE_QT_MODULE_NAME,
-                                  ORVANE_QT_MODULE_NAME};
+    const std::array<std::string, 3> places = modulePlaces(programFolder);
     void* module = nullptr;
     std::string whyNot;
     for (const std::string& place : places) {
@@ -111,6 +118,38 @@ GuiToolkit* LinuxPlatform::runningToolkit() {
 }
 
 bool LinuxPlatform::startGui() { return runningToolkit() != nullptr; }
+
+std::shared_ptr<const std::atomic<bool>> LinuxPlatform::preloadToolkit() const {
+    auto loaded = std::make_shared<std::atomic<bool>>(false);
+    if (toolkitTried_) {
+        *loaded = true;
+        return loaded;
+    }
+    // Loading and relocating Qt and what it depends on is most of what the toolkit
+    // costs at start; done beside the main thread, the run goes on watching
+    // Ghostscript meanwhile. Nothing of Qt runs there (no object is made, no function
+    // called): the module is only mapped, and the main thread's load later finds it.
+    // Detached: a run that ends first does not wait for it.
+    const std::string program = executablePath();
+    const auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value != nullptr && *value != '\0';
+    };
+    const std::array<const char*, 2> plugins{
+        named("DISPLAY") ? ORVANE_QT_PLATFORM_PLUGINS "/libqxcb.so" : nullptr,
+        named("WAYLAND_DISPLAY") ? ORVANE_QT_PLATFORM_PLUGINS "/libqwayland-generic.so" : nullptr};
+    std::thread([places = modulePlaces(program.substr(0, program.rfind('/'))), plugins, loaded] {
+        for (const std::string& place : places)
+            if (::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr) break;
+        // And the platform plugin Qt will load for the display, with its own libraries
+        // (where Qt was installed when the program was built; a guess that costs
+        // nothing when wrong: Qt finds its plugin itself).
+        for (const char* plugin : plugins)
+            if (plugin != nullptr) ::dlopen(plugin, RTLD_NOW | RTLD_LOCAL);
+        *loaded = true;
+    }).detach();
+    return loaded;
+}
 
 // --- the process itself
 
@@ -206,10 +245,13 @@ class ProgressWindow final : public ProgressDisplay {
 public:
     ProgressWindow(LinuxPlatform& platform, const ProgramCall& call) : platform_(platform), call_(call), form_(platform) {}
 
-    bool open() override {
-        if (!platform_.startGui()) return false;
+    Showing show() override {
+        if (!loaded_) loaded_ = platform_.preloadToolkit();
+        if (!*loaded_) return Showing::NotYet;
+        if (!platform_.startGui()) return Showing::Never;
         const std::string& subject = call_.subject;
-        return form_.Show(subject.substr(subject.rfind('/') + 1), call_.index, call_.total).ok();
+        const Status shown = form_.Show(subject.substr(subject.rfind('/') + 1), call_.index, call_.total);
+        return shown ? Showing::Shown : Showing::Never;
     }
 
     bool refresh(std::chrono::milliseconds elapsed, const std::vector<std::string>& lines) override {
@@ -228,6 +270,7 @@ public:
 private:
     LinuxPlatform& platform_;
     const ProgramCall& call_;
+    std::shared_ptr<const std::atomic<bool>> loaded_;  // the toolkit's libraries are mapped
     frmProgress form_;
     long shownSeconds_ = 0;
     std::vector<std::string> shownLines_;

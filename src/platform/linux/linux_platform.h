@@ -12,6 +12,7 @@
 // Without the module, a message box goes to stderr and every other operation that
 // needs it fails.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,9 @@ public:
     bool startGui();
     // Lets the toolkit's windows react to the person (while Ghostscript runs).
     void processWindowEvents();
+    // Starts loading the toolkit's libraries beside the main thread; the flag turns
+    // true when that is over (whether or not they loaded).
+    std::shared_ptr<const std::atomic<bool>> preloadToolkit() const;
 
     PathStyle pathStyle() const override { return PathStyle::Posix; }
 

@@ -168,8 +168,8 @@ Outcome<ProgramExit> runWatched(const std::vector<std::string>& argv, ProgressDi
     const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     LatestLines latest(64);
 
-    bool triedToShow = false;
-    bool shown = false;
+    using Showing = ProgressDisplay::Showing;
+    std::optional<Showing> showing;  // nothing before the grace period is over
     Stopping stopping;
     std::optional<ProgramExit> exit;
     while (!exit) {
@@ -177,8 +177,8 @@ Outcome<ProgramExit> runWatched(const std::vector<std::string>& argv, ProgressDi
         // Until the grace period ends, nothing but the program's end or output wakes
         // us; while a display is shown, it is refreshed regularly.
         milliseconds wait{-1};
-        if (!triedToShow) wait = std::max(grace - elapsed, milliseconds{0});
-        if (shown || stopping.requested()) wait = kRefreshEvery;
+        if (!showing) wait = std::max(grace - elapsed, milliseconds{0});
+        if (showing == Showing::NotYet || showing == Showing::Shown || stopping.requested()) wait = kRefreshEvery;
         if (process < 0 && (wait.count() < 0 || wait > kLookForTheEndEvery)) wait = kLookForTheEndEvery;
 
         pollfd watched[3] = {{process, POLLIN, 0}, {streams[0].read, POLLIN, 0}, {streams[1].read, POLLIN, 0}};
@@ -190,10 +190,8 @@ Outcome<ProgramExit> runWatched(const std::vector<std::string>& argv, ProgressDi
         exit = endedAlready(pid);
         if (exit) break;
 
-        if (!triedToShow && Clock::now() - start >= grace) {
-            triedToShow = true;
-            shown = display.open();
-        }
+        if ((!showing && Clock::now() - start >= grace) || showing == Showing::NotYet) showing = display.show();
+        const bool shown = showing == Showing::Shown;
         if (shown && display.refresh(std::chrono::duration_cast<milliseconds>(Clock::now() - start), latest.lines()))
             stopping.request(pid);
         stopping.insist(pid);
@@ -203,7 +201,7 @@ Outcome<ProgramExit> runWatched(const std::vector<std::string>& argv, ProgressDi
     // pipes open: only what is there now is taken.
     for (int i = 0; i < 2; ++i)
         if (streams[i].read >= 0) passOn(streams[i], i, latest);
-    if (shown) display.close();
+    if (showing == Showing::Shown) display.close();
     if (stopping.requested()) return ProgramExit{ProgramExit::Kind::Cancelled, 0};
     return *exit;
 }

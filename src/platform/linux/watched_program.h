@@ -19,9 +19,11 @@ namespace orvane {
 // Whoever shows the progress of a watched run.
 class ProgressDisplay {
 public:
-    // The program still runs after the grace period. False when nothing can be shown
-    // (the run goes on, unwatched); then asked no more.
-    virtual bool open() = 0;
+    enum class Showing { NotYet, Shown, Never };
+    // The program still runs after the grace period: asked until the display is shown
+    // or cannot be (the run then goes on, unwatched). It may take its time to get
+    // ready (NotYet), and is asked again a few tens of milliseconds later.
+    virtual Showing show() = 0;
     // While shown, every few tens of milliseconds: the time so far and the latest
     // lines (oldest first). Lets the display react to the person; true when they
     // asked to stop the program.
