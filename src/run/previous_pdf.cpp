@@ -15,8 +15,14 @@ PreviousPdf::PreviousPdf(Platform& platform, std::string pdf) : platform_(platfo
 
 std::string PreviousPdf::keptName(const std::string& pdf, char separator, int attempt) {
     const std::size_t cut = pdf.rfind(separator) + 1;  // 0 when there is no folder part
-    std::string name = pdf.substr(0, cut) + "." + pdf.substr(cut) + ".orvane-kept";
-    if (attempt > 1) name += "-" + std::to_string(attempt);
+    std::string name(pdf, 0, cut);
+    name += '.';
+    name.append(pdf, cut);
+    name += ".orvane-kept";
+    if (attempt > 1) {
+        name += '-';
+        name += std::to_string(attempt);
+    }
     return name;
 }
 

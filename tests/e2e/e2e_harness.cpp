@@ -1,0 +1,239 @@
+#include "e2e_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+// The nested compositor's window covers the X screen's top left corner; the pointer
+// over it gives it the keyboard, and the compositor hands the key to its active
+// window, the message box.
+void pressReturnInNestedCompositor(const std::vector<std::string>& environment) {
+    runProcess({{"xdotool", "mousemove", "200", "200", "key", "Return"}, environment, fs::current_path()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+}  // namespace
+
+void answerMessageBoxes(const std::vector<std::string>& environment, std::set<std::string>& answered) {
+    const Finished search = runProcess(
+        {{"xdotool", "search", "--onlyvisible", "--name", std::string("^") + orvane::build::kApplicationTitle + "$"},
+         environment,
+         fs::current_path()});
+    for (const std::string& window : lines(search.out)) {
+        // The progress window carries the same title; Return there would press "中止".
+        // A message box is a dialog window, the program's own windows are not.
+        const Finished type = runProcess({{"xprop", "-id", window, "_NET_WM_WINDOW_TYPE"}, environment,
+                                          fs::current_path()});
+        if (type.out.find("_NET_WM_WINDOW_TYPE_DIALOG") == std::string::npos) continue;
+        runProcess({{"xdotool", "key", "--window", window, "Return"}, environment, fs::current_path()});
+        answered.insert(window);
+    }
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+void makeExecutable(const fs::path& path) {
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+void writePostScript(const fs::path& path, const std::string& text) {
+    writeFile(path, "%!PS\n/Helvetica findfont 20 scalefont setfont\n72 700 moveto (" + text + ") show\nshowpage\n");
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+Finished runProcess(const Launch& launch) {
+    Finished finished;
+    int pipes[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+    const int streams = launch.pipeOnDescriptor3 ? 3 : 2;
+    for (int i = 0; i < streams; ++i)
+        if (::pipe2(pipes[i], O_CLOEXEC) != 0) return finished;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipes[0][1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipes[1][1], STDERR_FILENO);
+    if (launch.pipeOnDescriptor3) posix_spawn_file_actions_adddup2(&actions, pipes[2][1], 3);
+    posix_spawn_file_actions_addchdir_np(&actions, launch.folder.c_str());
+
+    std::vector<std::string> words = launch.argv;
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = launch.environment;
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    // The program itself is named by path; helpers such as xdotool are found on the
+    // test's own PATH.
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < streams; ++i) ::close(pipes[i][1]);
+    if (spawned != 0) {
+        for (int i = 0; i < streams; ++i) ::close(pipes[i][0]);
+        finished.err = std::string("cannot start ") + argv[0];
+        return finished;
+    }
+
+    std::set<std::string> answered;
+    pollfd fds[3] = {{pipes[0][0], POLLIN, 0}, {pipes[1][0], POLLIN, 0}, {pipes[2][0], POLLIN, 0}};
+    std::string descriptor3;
+    std::string* sinks[3] = {&finished.out, &finished.err, &descriptor3};
+    const auto deadline = Clock::now() + launch.patience;
+    // Xvfb now and then refuses a connection made at the very moment another client
+    // connects; looking for message boxes only once the program has had its time to
+    // connect keeps xdotool out of its way.
+    const auto firstLook = Clock::now() + std::chrono::milliseconds(600);
+    int open = streams;
+    bool killed = false;
+    // A pipe still held by something the program left behind must not hold the test.
+    while (open > 0 && Clock::now() < deadline + std::chrono::seconds(5)) {
+        if (Clock::now() > deadline && !killed) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+        }
+        if (::poll(fds, static_cast<nfds_t>(streams), 100) == 0 && launch.answerMessageBoxes &&
+            Clock::now() > firstLook) {
+            if (launch.meanwhile)
+                launch.meanwhile(launch.environment);
+            else if (launch.boxesInNestedCompositor)
+                pressReturnInNestedCompositor(launch.environment);
+            else
+                answerMessageBoxes(launch.environment, answered);
+        }
+        for (int i = 0; i < streams; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+                if (i == 2) finished.descriptor3Closed = true;
+            }
+        }
+    }
+    for (int i = 0; i < streams; ++i)
+        if (fds[i].fd >= 0) ::close(fds[i].fd);
+    int status = 0;
+    pid_t collected;
+    // With every pipe closed the program has ended or is ending; a pipe still open
+    // may be held by something it left behind while it has ended long ago.
+    while ((collected = ::waitpid(pid, &status, open == 0 ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (collected == 0) {  // still running after everything
+        ::kill(pid, SIGKILL);
+        killed = true;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    finished.exited = WIFEXITED(status) && !killed;
+    finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    finished.messageBoxes = static_cast<int>(answered.size());
+    return finished;
+}
+
+std::string pdfText(const fs::path& pdf) {
+    return runProcess({{"pdftotext", pdf.string(), "-"}, {"PATH=/usr/bin:/bin"}, fs::current_path()}).out;
+}
+
+std::string searchPath(const std::string& program) {
+    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    for (std::string folder; std::getline(path, folder, ':');) {
+        const fs::path candidate = fs::path(folder) / program;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+
+bool waitFor(const std::function<bool()>& condition) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return true;
+}
+
+pid_t startBeside(const std::vector<std::string>& argvWords, const std::vector<std::string>& environment) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> words = argvWords;
+    std::vector<std::string> variables = environment;
+    std::vector<char*> argv, envp;
+    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void stopBeside(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 40; ++i) {
+        if (::waitpid(pid, &status, WNOHANG) != 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+}
+
+void takeXClipboardBack(const std::vector<std::string>& display) {
+    const pid_t owner = startBeside({"xclip", "-quiet", "-loops", "1", "-selection", "clipboard", "-in"}, display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    runProcess({{"xclip", "-o", "-selection", "clipboard"}, display, fs::current_path()});
+    stopBeside(owner);
+}
+
+}  // namespace e2e
