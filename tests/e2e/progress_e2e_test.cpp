@@ -1,0 +1,111 @@
+// The progress window as a user meets it: a slow Ghostscript double stopped with
+// "中止" clicked through xdotool, and a quick conversion that never loads Qt.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e_harness.h"
+#include "run/modOrvane.h"
+
+namespace {
+
+using namespace e2e;
+
+// --- The progress window
+
+// A Ghostscript that takes its time: it begins the PDF, as Ghostscript does, says
+// something on stdout and on stderr, and then works (sleeps) for half a minute.
+const char* const kSlowGhostscript =
+    "#!/bin/sh\n"
+    "for a in \"$@\"; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
+    "printf '%%PDF-1.7 partial' > \"$out\"\n"
+    "echo 'slow gs: page 1'\n"
+    "echo 'slow gs: a warning' >&2\n"
+    "exec sleep 30\n";
+
+// "中止" (cmdCancel at 5220, 2850 twips, 1200 x 390: its centre at 388, 203 px) is
+// clicked once the progress window shows; then message boxes are answered.
+struct CancelClicker {
+    std::set<std::string> answered;
+    std::optional<Clock::time_point> clickedAt;
+    void operator()(const std::vector<std::string>& environment) {
+        if (clickedAt) {
+            answerMessageBoxes(environment, answered);
+            return;
+        }
+        const Finished search = runProcess(
+            {{"xdotool", "search", "--onlyvisible", "--name", "^" + kTitle + "$"}, environment, fs::current_path()});
+        const std::vector<std::string> windows = lines(search.out);
+        if (windows.empty()) return;
+        runProcess({{"xdotool", "mousemove", "--window", windows.front(), "388", "203", "click", "1"}, environment,
+                    fs::current_path()});
+        clickedAt = Clock::now();
+    }
+};
+
+TEST_F(Orvane, CancelStopsGhostscriptAndKeepsEverythingAsItWas) {
+    settings("[Command]\nCopy=Yes\nOpen=Yes\nPDFOpen=Yes\nPSKill=Yes\n");
+    writePostScript(work() / "report.ps", "cancelled");
+    writeFile(work() / "report.pdf", "previous PDF");
+    tool("gs", kSlowGhostscript);
+    const fs::path opened = root_ / "opened.log";
+    tool("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened.string() + "'\n");
+    auto clicker = std::make_shared<CancelClicker>();
+    Launch launch{{program().string(), (work() / "report.ps").string()}, environment(true, standardPath()), work(), true};
+    launch.meanwhile = [clicker](const std::vector<std::string>& environment) { (*clicker)(environment); };
+    launch.patience = std::chrono::seconds(25);
+    const auto start = Clock::now();
+
+    const Finished run = runProcess(launch);
+
+    ASSERT_TRUE(run.exited) << run.err;
+    ASSERT_TRUE(clicker->clickedAt) << "no progress window";
+    EXPECT_GE(*clicker->clickedAt - start, std::chrono::milliseconds(500));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));  // not the double's 30 seconds
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(clicker->answered.size(), 1u);  // "変換を中止しました。"
+    // Ghostscript's own words reached the program's output as they were.
+    EXPECT_EQ(run.out, "slow gs: page 1\n");
+    EXPECT_NE(run.err.find("slow gs: a warning\n"), std::string::npos) << run.err;
+    // Nothing opened, copied or thrown away; the previous PDF is back.
+    EXPECT_EQ(readFile(work() / "report.pdf"), "previous PDF");
+    std::set<std::string> inWork;
+    for (const auto& entry : fs::directory_iterator(work())) inWork.insert(entry.path().filename().string());
+    EXPECT_EQ(inWork, (std::set<std::string>{"report.ps", "report.pdf"}));
+    EXPECT_TRUE(trashIsEmpty());
+    EXPECT_FALSE(fs::exists(opened));
+}
+
+// A conversion that is over before half a second never loads Qt, with a display as
+// without one, and its output is the same either way.
+TEST_F(Orvane, QuickConversionShowsNoProgressWindowAndPassesGhostscriptsOutputOn) {
+    writePostScript(work() / "quick.ps", "quick");
+    const std::vector<std::string> argv{program().string(), (work() / "quick.ps").string()};
+    const Finished withDisplay = runProcess({argv, environment(true, standardPath()), work()});
+    const Finished without = runProcess({argv, environment(false, standardPath()), work()});
+    // The dynamic loader lists what it loads on stderr, which slows everything down:
+    // a Ghostscript that is quick whatever happens keeps the run under half a second.
+    tool("gs", kQuickGhostscript);
+    std::vector<std::string> watched = environment(true, standardPath());
+    watched.push_back("LD_DEBUG=libs");
+    const Finished loading = runProcess({argv, watched, work()});
+
+    ASSERT_TRUE(loading.exited) << loading.err;
+    EXPECT_EQ(loading.status, 0) << loading.err;
+    EXPECT_NE(loading.err.find("calling init: /"), std::string::npos) << "the loader did not report";
+    EXPECT_EQ(loading.err.find("libQt6Core.so"), std::string::npos);
+    EXPECT_EQ(withDisplay.status, 0) << withDisplay.err;
+    EXPECT_NE(withDisplay.out.find("Ghostscript"), std::string::npos) << withDisplay.out;
+    EXPECT_EQ(withDisplay.out, without.out);
+    EXPECT_EQ(withDisplay.err, without.err);
+}
+
+}  // namespace
