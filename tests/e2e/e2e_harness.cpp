@@ -236,4 +236,10 @@ void takeXClipboardBack(const std::vector<std::string>& display) {
     stopBeside(owner);
 }
 
+const char* const kQuickGhostscript =
+    "#!/bin/sh\n"
+    "for a in \"$@\"; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
+    "printf '%%PDF-1.7' > \"$out\"\n"
+    "echo 'quick gs: done'\n";
+
 }  // namespace e2e

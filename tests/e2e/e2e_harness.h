@@ -90,6 +90,9 @@ void stopBeside(pid_t pid);
 // takes it: an owner of the test's that serves one request, and that request, end it.
 void takeXClipboardBack(const std::vector<std::string>& display);
 
+// A Ghostscript double that is done at once: an empty PDF and a line on stdout.
+extern const char* const kQuickGhostscript;
+
 inline const std::string kTitle = orvane::build::kApplicationTitle;
 
 // A message box as it reaches stderr when there is no display.
@@ -169,12 +172,5 @@ protected:
     fs::path root_;
     bool keeperLeftOnX_ = false;  // a run copied to the X clipboard: its keeper still serves
 };
-
-// A Ghostscript that is done at once: an empty PDF and a line on stdout.
-inline const char* const kQuickGhostscript =
-    "#!/bin/sh\n"
-    "for a in \"$@\"; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
-    "printf '%%PDF-1.7' > \"$out\"\n"
-    "echo 'quick gs: done'\n";
 
 }  // namespace e2e

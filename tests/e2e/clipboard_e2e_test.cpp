@@ -1,13 +1,25 @@
-// The clipboard after the program has ended: the text handed to xclip (X11) or
-// wl-copy (Wayland, a weston nested in Xvfb), and what happens without them; and
+// The clipboard after the program has ended: the text handed to xclip (X11) or to
+// wl-copy (Wayland, in a weston nested in Xvfb), what happens without them, and
 // QT_QPA_PLATFORM's list of platforms.
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "e2e_harness.h"
+#include "run/modOrvane.h"
 
 namespace {
 
 using namespace e2e;
-namespace fs = std::filesystem;
 
 // --- The clipboard keepers
 

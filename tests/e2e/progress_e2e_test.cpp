@@ -1,12 +1,23 @@
-// The progress window as a user meets it: a slow Ghostscript double, "中止" clicked
-// with xdotool, and a quick conversion that never loads Qt.
+// The progress window as a user meets it: a slow Ghostscript double stopped with
+// "中止" clicked through xdotool, and a quick conversion that never loads Qt.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "e2e_harness.h"
+#include "run/modOrvane.h"
 
 namespace {
 
 using namespace e2e;
-namespace fs = std::filesystem;
 
 // --- The progress window
 
