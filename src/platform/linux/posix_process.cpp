@@ -66,6 +66,8 @@ private:
 // glibc 2.36 declares pidfd_open without C linkage for C++; the system call is the same.
 int openProcessDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
+}  // namespace
+
 std::optional<ProgramExit> collectIfEnded(pid_t pid) {
     int status = 0;
     pid_t collected;
@@ -76,8 +78,6 @@ std::optional<ProgramExit> collectIfEnded(pid_t pid) {
     if (collected < 0) return ProgramExit{ProgramExit::Kind::Unknown, 0};
     return exitOf(status);
 }
-
-}  // namespace
 
 void ownSignalState() {
     static bool owned = false;

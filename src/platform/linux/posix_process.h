@@ -51,6 +51,9 @@ ProgramExit waitForExit(pid_t pid);
 // Waits at most `limit`; nothing when the program still runs then (it is left running).
 std::optional<ProgramExit> waitForExit(pid_t pid, std::chrono::milliseconds limit);
 
+// Collects the program when it has ended; nothing while it still runs.
+std::optional<ProgramExit> collectIfEnded(pid_t pid);
+
 // Ends a program that did not end in time and collects it.
 void killAndCollect(pid_t pid);
 

@@ -94,17 +94,6 @@ bool passOn(PassedStream& stream, int index, LatestLines& latest) {
     }
 }
 
-std::optional<ProgramExit> endedAlready(pid_t pid) {
-    int status = 0;
-    pid_t collected;
-    do {
-        collected = ::waitpid(pid, &status, WNOHANG);
-    } while (collected < 0 && errno == EINTR);
-    if (collected == 0) return std::nullopt;
-    if (collected < 0) return ProgramExit{ProgramExit::Kind::Unknown, 0};
-    return posix::exitOf(status);
-}
-
 // The person asked to stop the program: first asked to end, then made to.
 class Stopping {
 public:
@@ -187,7 +176,7 @@ Outcome<ProgramExit> runWatched(const std::vector<std::string>& argv, ProgressDi
             if (streams[i].read >= 0 && watched[i + 1].revents != 0 && !passOn(streams[i], i, latest))
                 streams[i].read = -1;  // the Pipe still closes it
         }
-        exit = endedAlready(pid);
+        exit = posix::collectIfEnded(pid);
         if (exit) break;
 
         if ((!showing && Clock::now() - start >= grace) || showing == Showing::NotYet) showing = display.show();
