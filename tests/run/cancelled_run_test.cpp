@@ -10,7 +10,6 @@ namespace {
 const std::string kA = R"(C:\Work\a.ps)";
 const std::string kB = R"(C:\Work\b.ps)";
 const std::string kC = R"(C:\Work\c.ps)";
-const Flags kAll{.pdfOpen = "Yes", .copy = "Yes", .psKill = "Yes", .open = "Yes"};
 
 FakePlatform threeDropped(const Flags& flags) {
     FakePlatform platform = dropped("", "Default", flags);

@@ -14,7 +14,6 @@ namespace {
 const std::string kInput = R"(C:\Work\report.ps)";
 const std::string kPdfPath = R"(C:\Work\report.pdf)";
 const std::string kKept = R"(C:\Work\.report.pdf.orvane-kept)";
-const Flags kAll{.pdfOpen = "Yes", .copy = "Yes", .psKill = "Yes", .open = "Yes"};
 
 std::string said(const char* text, const std::string& path) { return std::string("msg ") + text + "\n" + path; }
 

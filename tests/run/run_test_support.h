@@ -16,6 +16,9 @@ struct Flags {
     std::string pdfOpen = "No", copy = "No", psKill = "No", open = "No";
 };
 
+// Every completion action switched on.
+inline const Flags kAll{.pdfOpen = "Yes", .copy = "Yes", .psKill = "Yes", .open = "Yes"};
+
 inline std::string unquoted(const std::string& argument) {
     return argument.find('"') == std::string::npos ? argument : argument.substr(1, argument.size() - 2);
 }

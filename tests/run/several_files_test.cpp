@@ -16,7 +16,6 @@ const std::string kB = R"(C:\Work\日本語.ps)";
 const std::string kC = R"(C:\Work\c.ps)";
 // As Explorer hands them over: one text, a name with blanks in quotes.
 const std::string kDrop = "\"" + kA + "\" " + kB + " " + kC;
-const Flags kAll{.pdfOpen = "Yes", .copy = "Yes", .psKill = "Yes", .open = "Yes"};
 
 FakePlatform droppedTogether(const Flags& flags, const std::string& outPath = "Default") {
     FakePlatform platform = dropped("", outPath, flags);

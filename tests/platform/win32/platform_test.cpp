@@ -11,6 +11,7 @@
 #include "platform/win32/win32_ghostscript.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
+#include "test_support.h"
 
 namespace {
 
@@ -37,16 +38,7 @@ bool fitsAnsi(const std::string& text) {
     return !lossy;
 }
 
-std::string readBytes(const std::filesystem::path& file) {
-    std::string bytes;
-    if (FILE* f = _wfopen(file.c_str(), L"rb")) {
-        char buffer[4096];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
-        fclose(f);
-    }
-    return bytes;
-}
+using testsupport::readBytes;
 
 // A fresh folder under the process's temporary folder; its name holds characters of
 // both code pages under test, so only a wide file name reaches it.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/linux/profile_text.h"
+#include "test_support.h"
 
 namespace {
 
@@ -63,16 +64,7 @@ std::string shown(std::string_view bytes) {
     return out;
 }
 
-std::string readBytes(const fs::path& file) {
-    std::string bytes;
-    if (FILE* f = _wfopen(file.c_str(), L"rb")) {
-        char buffer[4096];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
-        fclose(f);
-    }
-    return bytes;
-}
+using testsupport::readBytes;
 
 void writeBytes(const fs::path& file, std::string_view bytes) {
     FILE* f = _wfopen(file.c_str(), L"wb");

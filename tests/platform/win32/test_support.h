@@ -4,10 +4,24 @@
 // translation unit plus this.
 #include <windows.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace testsupport {
+
+// A file's bytes as they are on disk; empty when it cannot be read.
+inline std::string readBytes(const std::filesystem::path& file) {
+    std::string bytes;
+    if (FILE* f = _wfopen(file.c_str(), L"rb")) {
+        char buffer[4096];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
+        fclose(f);
+    }
+    return bytes;
+}
 
 inline std::string utf8(std::wstring_view text) {
     if (text.empty()) return {};
