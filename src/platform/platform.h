@@ -8,6 +8,8 @@
 // A fallible operation returns an Outcome: Failure means the operation could not be
 // carried out at all, which is what sends the conversion run down a failure route.
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -77,6 +79,31 @@ enum class PathKind {
     File,     // a regular file
     Folder,
     Other,    // a device, a pipe, a socket
+};
+
+// Which file a path reaches: the same for every name of one file, whether reached
+// through a symbolic link, a hard link or another spelling of its folder. Linux: the
+// device and inode; Windows: the volume serial number and the file index.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// What the system keeps about an existing file beyond its bytes: what a rewrite
+// must not change behind the user's back.
+struct FileFacts {
+    FileIdentity identity;     // of the file the path reaches, links followed
+    bool isLink = false;       // the name itself is a symbolic link (Windows: a reparse point)
+    unsigned linkCount = 1;    // how many names (hard links) the file has
+    unsigned permissions = 0;  // POSIX permission bits (mode & 07777); Windows keeps none: 0
+};
+
+// The first and the last bytes of a file, read without reading what lies between;
+// for a small file the two overlap or are the whole file.
+struct FileEnds {
+    std::string head;
+    std::string tail;
 };
 
 // Messages the folder dialog's callback sees and sends.
@@ -170,6 +197,17 @@ public:
     // the system offers it). Both names are in the same folder.
     virtual Status moveFile(const std::string& from, const std::string& to) = 0;
     virtual Status deleteFile(const std::string& path) = 0;
+    // The facts of the file a path reaches (links followed); nothing when no file or
+    // folder is there or it cannot be looked at.
+    virtual std::optional<FileFacts> fileFacts(const std::string& path) = 0;
+    // The spelling under which two full paths name the same place when nothing stands
+    // there yet: Windows folds case as its file systems do; POSIX paths are taken as
+    // they are.
+    virtual std::string pathKey(const std::string& path) const = 0;
+    // Reads at most headBytes from the start and tailBytes from the end of a file.
+    // Failure: the file cannot be opened or read.
+    virtual Outcome<FileEnds> readFileEnds(const std::string& path, std::size_t headBytes,
+                                           std::size_t tailBytes) = 0;
 
     // --- Ghostscript
     // Where Ghostscript's console program is. Windows: gswin32c.exe, then gswin64c.exe

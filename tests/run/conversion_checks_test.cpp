@@ -113,8 +113,8 @@ TEST_P(PreviousPdfAcrossARun, IsReplacedOnlyByACompletePdf) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PreviousPdfAcrossARun,
-    testing::Values(KeepCase{"replacedAfterSuccess", true, true, {}, "PDF of page"},
-                    KeepCase{"newAfterSuccess", false, true, {}, "PDF of page"},
+    testing::Values(KeepCase{"replacedAfterSuccess", true, true, {}, "PDF of page\n%%EOF\n"},
+                    KeepCase{"newAfterSuccess", false, true, {}, "PDF of page\n%%EOF\n"},
                     KeepCase{"keptAfterFailure", true, true, {ProgramExit::Kind::Exited, 1}, "old"},
                     KeepCase{"keptAfterCrash", true, true, {ProgramExit::Kind::Crashed, 11}, "old"},
                     KeepCase{"keptWhenNotWaitedFor", true, true, {ProgramExit::Kind::Unknown, 0}, "old"},

@@ -18,6 +18,9 @@ bool sameName(std::string_view a, std::string_view b) {
 
 std::string handleText(std::uintptr_t handle) { return std::to_string(handle); }
 
+// How a complete PDF ends.
+constexpr const char* kPdfEnd = "\n%%EOF\n";
+
 }  // namespace
 
 FakePlatform::FakePlatform(PathStyle style) : style_(style) {
@@ -152,8 +155,27 @@ void FakePlatform::addFile(const std::string& path, const std::string& bytes) {
     diskFiles[path] = bytes;
 }
 
+std::string FakePlatform::resolved(const std::string& path) const {
+    std::string name = diskName(path);
+    // A link to a link is followed too; a loop of them stops after a few rounds.
+    for (int round = 0; round < 8; ++round) {
+        bool followed = false;
+        for (const auto& [link, target] : diskLinks) {
+            const std::string from = diskName(link);
+            if (name == from || (name.starts_with(from) && name[from.size()] == separator())) {
+                name = diskName(target) + name.substr(from.size());
+                followed = true;
+                break;
+            }
+        }
+        if (!followed) break;
+    }
+    return name;
+}
+
 PathKind FakePlatform::pathKind(const std::string& path) {
     record("pathKind", {path});
+    if (!diskLinks.empty() && resolved(path) != diskName(path)) return pathKind(resolved(path));
     if (diskFiles.count(path) > 0) return PathKind::File;
     if (diskFolders.count(diskName(path)) > 0) return PathKind::Folder;
     return PathKind::Missing;
@@ -183,6 +205,35 @@ Status FakePlatform::deleteFile(const std::string& path) {
     return succeeded();
 }
 
+std::optional<FileFacts> FakePlatform::fileFacts(const std::string& path) {
+    if (record("fileFacts", {path})) return std::nullopt;
+    const std::string target = resolved(path);
+    if (diskFiles.count(target) == 0 && diskFolders.count(target) == 0) return std::nullopt;
+    const auto [entry, added] = fileIndexes_.try_emplace(target, fileIndexes_.size() + 1);
+    unsigned names = 0;
+    for (const auto& [link, linked] : diskLinks) names += resolved(linked) == target ? 1 : 0;
+    return FileFacts{.identity = {1, entry->second},
+                     .isLink = std::any_of(diskLinks.begin(), diskLinks.end(),
+                                           [&](const auto& link) { return diskName(link.first) == diskName(path); }),
+                     .linkCount = 1 + names,
+                     .permissions = 0644};
+}
+
+std::string FakePlatform::pathKey(const std::string& path) const {
+    if (style_ == PathStyle::Posix) return path;
+    std::string key = path;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+Outcome<FileEnds> FakePlatform::readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) {
+    if (record("readFileEnds", {path})) return failure("readFileEnds");
+    const auto found = diskFiles.find(resolved(path));
+    if (found == diskFiles.end()) return Failure{"fake: cannot read " + path};
+    const std::string& bytes = found->second;
+    return FileEnds{bytes.substr(0, headBytes), bytes.substr(bytes.size() - std::min(bytes.size(), tailBytes))};
+}
+
 void FakePlatform::playGhostscript(const ProgramCall& call, const ProgramExit& exit) {
     const std::string option = "-sOutputFile=";
     std::string output;
@@ -193,7 +244,7 @@ void FakePlatform::playGhostscript(const ProgramCall& call, const ProgramExit& e
     if (output.empty() || diskFolders.count(folderOfFile(output)) == 0 || lockedFiles.count(output) > 0) return;
     const auto input = diskFiles.find(call.argv.back());
     diskFiles[output] =
-        exit.succeeded() && input != diskFiles.end() ? "PDF of " + input->second : std::string("partial");
+        exit.succeeded() && input != diskFiles.end() ? "PDF of " + input->second + kPdfEnd : std::string("partial");
 }
 
 Outcome<GhostscriptProgram> FakePlatform::findGhostscript() {

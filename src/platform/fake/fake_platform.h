@@ -81,6 +81,9 @@ public:
     std::set<std::string> diskFolders;
     std::set<std::string> lockedFiles;      // held open by another program without sharing
     std::set<std::string> readOnlyFolders;  // no new file can be made in them
+    // Other names of a file or folder (links): the name on the left reaches the path
+    // on the right for pathKind, fileFacts and readFileEnds.
+    std::map<std::string, std::string> diskLinks;
     // Adds a file and every folder above it.
     void addFile(const std::string& path, const std::string& bytes = "%!PS\n");
     void addFolder(const std::string& path);
@@ -113,6 +116,9 @@ public:
     bool canWriteFile(const std::string& path) override;
     Status moveFile(const std::string& from, const std::string& to) override;
     Status deleteFile(const std::string& path) override;
+    std::optional<FileFacts> fileFacts(const std::string& path) override;
+    std::string pathKey(const std::string& path) const override;
+    Outcome<FileEnds> readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) override;
     Outcome<GhostscriptProgram> findGhostscript() override;
     Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
     Status shellOpen(WindowHandle owner, const std::string& target) override;
@@ -141,6 +147,8 @@ private:
     // A folder's path without its closing separators; a drive's root keeps its own.
     std::string diskName(const std::string& path) const;
     std::string folderOfFile(const std::string& path) const;
+    // The path a name reaches through diskLinks: its folders' links and its own.
+    std::string resolved(const std::string& path) const;
     void playGhostscript(const ProgramCall& call, const ProgramExit& exit);
 
     PathStyle style_;
@@ -151,6 +159,7 @@ private:
     std::map<ItemList, std::optional<std::string>> itemLists_;
     ItemList nextItemList_ = 0x1000;
     WindowHandle nextWindow_ = 0x100;
+    std::map<std::string, std::uint64_t> fileIndexes_;  // a number for each path that fileFacts saw
     std::vector<FakeWindow*> windows_;  // not owned: the core owns its windows
 };
 

@@ -60,6 +60,9 @@ public:
     bool canWriteFile(const std::string& path) override;
     Status moveFile(const std::string& from, const std::string& to) override;
     Status deleteFile(const std::string& path) override;
+    std::optional<FileFacts> fileFacts(const std::string& path) override;
+    std::string pathKey(const std::string& path) const override { return path; }
+    Outcome<FileEnds> readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) override;
 
     // gs, which the process start looks up on the search path itself.
     Outcome<GhostscriptProgram> findGhostscript() override { return GhostscriptProgram{"", "gs"}; }

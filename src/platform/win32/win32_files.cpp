@@ -2,6 +2,9 @@
 // whether the PDF can be written, and the renames that keep the previous PDF.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "filename/command_line_words.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
@@ -28,6 +31,43 @@ bool opens(const std::wstring& path, DWORD access, DWORD disposition, DWORD flag
                               disposition, flags, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);
+    return true;
+}
+
+// A file handle closed when it goes out of scope.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (valid()) CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+// Reads up to `count` bytes from `offset` on into `bytes`; false on an error.
+bool readAt(HANDLE file, std::uint64_t offset, std::size_t count, std::string& bytes) {
+    bytes.resize(count);
+    std::size_t got = 0;
+    while (got < count) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset + got);
+        at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
+        DWORD n = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - got, 1u << 20));
+        if (!ReadFile(file, bytes.data() + got, want, &n, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return false;
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    bytes.resize(got);
     return true;
 }
 
@@ -77,6 +117,54 @@ Status Win32Platform::deleteFile(const std::string& path) {
     if (!wide) return Failure{"win32: a file name that cannot reach the system"};
     if (!DeleteFileW(wide->c_str())) return lastError("DeleteFileW", path);
     return succeeded();
+}
+
+std::optional<FileFacts> Win32Platform::fileFacts(const std::string& path) {
+    const std::optional<std::wstring> wide = widePath(path);
+    if (!wide) return std::nullopt;
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    // Opened for no access at all: a file another program holds without sharing can
+    // still be looked at. Backup semantics let the same call open a folder.
+    const Handle file(CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &information)) return std::nullopt;
+    return FileFacts{
+        .identity = {information.dwVolumeSerialNumber,
+                     (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow},
+        .isLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
+        .linkCount = information.nNumberOfLinks,
+        .permissions = 0,
+    };
+}
+
+std::string Win32Platform::pathKey(const std::string& path) const {
+    Outcome<std::wstring> wide = toWide(path);
+    if (!wide || wide->empty()) return path;
+    // File systems compare names by upper case in the invariant culture.
+    std::wstring upper(wide->size(), L'\0');
+    const int size = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide->c_str(),
+                                   static_cast<int>(wide->size()), upper.data(), static_cast<int>(upper.size()),
+                                   nullptr, nullptr, 0);
+    if (size <= 0) return path;
+    upper.resize(static_cast<std::size_t>(size));
+    return toUtf8(upper);
+}
+
+Outcome<FileEnds> Win32Platform::readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) {
+    const std::optional<std::wstring> wide = widePath(path);
+    if (!wide) return Failure{"win32: a file name that cannot reach the system"};
+    const Handle file(CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file.valid() || !GetFileSizeEx(file.get(), &size)) return lastError("CreateFileW", path);
+    FileEnds ends;
+    const std::uint64_t tailStart =
+        static_cast<std::uint64_t>(size.QuadPart) > tailBytes ? static_cast<std::uint64_t>(size.QuadPart) - tailBytes : 0;
+    if (!readAt(file.get(), 0, headBytes, ends.head) || !readAt(file.get(), tailStart, tailBytes, ends.tail))
+        return lastError("ReadFile", path);
+    return ends;
 }
 
 }  // namespace orvane::win32

@@ -33,6 +33,9 @@ public:
     bool canWriteFile(const std::string& path) override;
     Status moveFile(const std::string& from, const std::string& to) override;
     Status deleteFile(const std::string& path) override;
+    std::optional<FileFacts> fileFacts(const std::string& path) override;
+    std::string pathKey(const std::string& path) const override;
+    Outcome<FileEnds> readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) override;
 
     Outcome<GhostscriptProgram> findGhostscript() override;
 
