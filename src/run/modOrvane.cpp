@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "build_settings.h"
+#include "platform/utf8.h"
 #include "run/dropped_files.h"
+#include "run/file_place.h"
 #include "run/ghostscript_command.h"
 #include "run/previous_pdf.h"
 
@@ -18,6 +20,10 @@ char separatorOf(PathStyle style) { return style == PathStyle::Windows ? '\\' : 
 const char* lineBreakOf(PathStyle style) { return style == PathStyle::Windows ? "\r\n" : "\n"; }
 
 bool isOn(const std::string& flag) { return flag == kYes; }
+
+// A PDF ends with its end-of-file marker, followed at most by a line break or a few
+// bytes of padding; the last kilobyte holds it in every PDF Ghostscript writes.
+constexpr std::size_t kPdfTailBytes = 1024;
 
 std::string conversionFailureText(const ProgramExit& exit) {
     if (exit.kind == ProgramExit::Kind::Exited)
@@ -47,17 +53,16 @@ MainResult modOrvane::Main() {
     }
 
     // A file that is not there is said before Select mode asks for a folder for it.
-    bool ready = true;
-    if (conversions_.size() == 1 && (!inputReady(conversions_.front(), ready) || !ready)) {
+    if (conversions_.size() == 1 && inputReady(conversions_.front()) != Verdict::Convert) {
         endingSequence();
         return ended();
     }
     if (!resolveOutputFolder()) return ended();
-    if (!chosenFolder_.empty() && (!outputFolderReady(chosenFolder_, ready) || !ready)) {
+    if (!chosenFolder_.empty() && outputFolderReady(chosenFolder_, nullptr) != Verdict::Convert) {
         endingSequence();
         return ended();
     }
-    if (!convertEach()) return ended();
+    if (!checkEach() || !convertEach()) return ended();
     // Not one file got as far as Ghostscript: nothing to complete.
     if (!anyStarted()) {
         endingSequence();
@@ -95,9 +100,26 @@ void modOrvane::takeArguments() {
     // means Ghostscript, the recycle bin and the output folder all see that file.
     for (const std::string& file : droppedFiles(platform_, platform_.absolutePath(inFile_.FullPath()))) {
         inFile_.FileName(file);
-        conversions_.push_back(Conversion{file, inFile_.FullPath(), inFile_.Name(), inFile_.Path(), {}, false, false});
+        conversions_.push_back(Conversion{.argument = file,
+                                          .input = inFile_.FullPath(),
+                                          .name = inFile_.Name(),
+                                          .outFolder = inFile_.Path()});
     }
+    dropRepeatedFiles();
     inFile_.FileName(conversions_.front().argument);
+}
+
+void modOrvane::dropRepeatedFiles() {
+    if (conversions_.size() < 2) return;
+    std::vector<std::string> seen;
+    std::vector<Conversion> once;
+    for (Conversion& conversion : conversions_) {
+        std::string place = placeKey(platform_, conversion.input);
+        if (std::find(seen.begin(), seen.end(), place) != seen.end()) continue;
+        seen.push_back(std::move(place));
+        once.push_back(std::move(conversion));
+    }
+    conversions_ = std::move(once);
 }
 
 bool modOrvane::resolveOutputFolder() {
@@ -126,9 +148,44 @@ bool modOrvane::resolveOutputFolder() {
     return true;
 }
 
-bool modOrvane::convertEach() {
+bool modOrvane::checkEach() {
+    std::vector<std::string> pdfsMade;  // where the files that convert put their PDFs
     for (Conversion& conversion : conversions_) {
         if (!chosenFolder_.empty()) conversion.outFolder = chosenFolder_;
+        const Verdict verdict = check(conversion, pdfsMade);
+        if (verdict == Verdict::RunEnded) return false;
+        conversion.refused = verdict == Verdict::Skip;
+    }
+    return true;
+}
+
+modOrvane::Verdict modOrvane::check(const Conversion& conversion, std::vector<std::string>& pdfsMade) {
+    const Conversion* concerning = &conversion;
+    if (const Verdict input = inputReady(conversion); input != Verdict::Convert) return input;
+    // Ghostscript drops the bytes of a file name that are no UTF-8: it would read
+    // another file, or write its PDF over another one.
+    for (const std::string& path : {conversion.input, conversion.pdf()})
+        if (!utf8::isValid(path)) return refuse(message::kNameUnusable, path, concerning);
+    // ".b.ps" has no name before its first dot: its PDF would be a hidden ".pdf".
+    if (conversion.name.empty()) return refuse(message::kNoPdfName, conversion.input, concerning);
+    if (chosenFolder_.empty()) {
+        if (const Verdict folder = outputFolderReady(conversion.outFolder, concerning); folder != Verdict::Convert)
+            return folder;
+    }
+    // A dropped PDF would be its own output: moved aside, read back empty, then gone.
+    const std::string pdf = placeKey(platform_, conversion.pdf());
+    if (pdf == placeKey(platform_, conversion.input)) return refuse(message::kSameFile, conversion.input, concerning);
+    // The first file that makes a PDF converts; a later one would replace its PDF.
+    if (std::find(pdfsMade.begin(), pdfsMade.end(), pdf) != pdfsMade.end())
+        return refuse(message::kSamePdf, conversion.input, concerning);
+    if (const Verdict writable = pdfReady(conversion); writable != Verdict::Convert) return writable;
+    pdfsMade.push_back(pdf);
+    return Verdict::Convert;
+}
+
+bool modOrvane::convertEach() {
+    for (Conversion& conversion : conversions_) {
+        if (conversion.refused) continue;
         inFile_.FileName(conversion.argument);
         settings_.OutPath = conversion.outFolder;
         concern(conversion);
@@ -143,40 +200,40 @@ bool modOrvane::convertEach() {
 }
 
 bool modOrvane::convert(Conversion& conversion) {
-    bool ready = true;
-    if (!inputReady(conversion, ready)) return false;
-    if (ready && chosenFolder_.empty() && !outputFolderReady(conversion.outFolder, ready)) return false;
-    if (ready && !pdfReady(conversion, ready)) return false;
-    if (!ready) return true;
-
     PreviousPdf previous(platform_, conversion.pdf());
-    if (!previous.keep()) return refuse(message::kPdfNotWritable, conversion.pdf(), ready);
+    if (!previous.keep()) return refuse(message::kPdfNotWritable, conversion.pdf(), &conversion) != Verdict::RunEnded;
     return runGhostscript(conversion, previous);
 }
 
-bool modOrvane::inputReady(const Conversion& conversion, bool& ready) {
-    if (platform_.pathKind(conversion.input) == PathKind::File) return true;
-    return refuse(message::kInputMissing, conversion.input, ready);
+modOrvane::Verdict modOrvane::inputReady(const Conversion& conversion) {
+    if (platform_.pathKind(conversion.input) == PathKind::File) return Verdict::Convert;
+    return refuse(message::kInputMissing, conversion.input, &conversion);
 }
 
-bool modOrvane::outputFolderReady(const std::string& folder, bool& ready) {
-    if (platform_.pathKind(folder) == PathKind::Folder) return true;
-    return refuse(message::kOutputFolderMissing, folder, ready);
+modOrvane::Verdict modOrvane::outputFolderReady(const std::string& folder, const Conversion* concerning) {
+    if (platform_.pathKind(folder) == PathKind::Folder) return Verdict::Convert;
+    return refuse(message::kOutputFolderMissing, folder, concerning);
 }
 
-bool modOrvane::pdfReady(const Conversion& conversion, bool& ready) {
+modOrvane::Verdict modOrvane::pdfReady(const Conversion& conversion) {
     const std::string pdf = conversion.pdf();
     const PathKind kind = platform_.pathKind(pdf);
-    if ((kind == PathKind::Missing || kind == PathKind::File) && platform_.canWriteFile(pdf)) return true;
-    return refuse(message::kPdfNotWritable, pdf, ready);
+    if ((kind == PathKind::Missing || kind == PathKind::File) && platform_.canWriteFile(pdf)) return Verdict::Convert;
+    return refuse(message::kPdfNotWritable, pdf, &conversion);
 }
 
-bool modOrvane::refuse(const char* text, const std::string& path, bool& ready) {
-    ready = false;
+modOrvane::Verdict modOrvane::refuse(const char* text, const std::string& path, const Conversion* concerning) {
     failureReported_ = true;
-    std::string said = std::string(text) + "\n" + path;
-    if (!concerning_.empty() && concerning_ != path) said += concerningLine();
-    return tell(said);
+    std::string said = std::string(text) + "\n" + utf8::withReplacementCharacters(path);
+    if (concerning && conversions_.size() > 1 && concerning->input != path)
+        said += "\n" + utf8::withReplacementCharacters(concerning->input);
+    return tell(said) ? Verdict::Skip : Verdict::RunEnded;
+}
+
+bool modOrvane::pdfComplete(const std::string& pdf) {
+    const Outcome<FileEnds> ends = platform_.readFileEnds(pdf, 0, kPdfTailBytes);
+    if (!ends) platform_.reportFailure(ends.failure().reason);
+    return ends && ends->tail.find("%%EOF") != std::string::npos;
 }
 
 bool modOrvane::runGhostscript(Conversion& conversion, PreviousPdf& previous) {
@@ -197,7 +254,9 @@ bool modOrvane::runGhostscript(Conversion& conversion, PreviousPdf& previous) {
 
     const Outcome<ProgramExit> exit = platform_.runProgram(call);
     conversion.started = exit.ok();
-    conversion.converted = exit && exit->succeeded();
+    // Ghostscript reports success even when the disk filled up under it.
+    const bool ghostscriptSucceeded = exit && exit->succeeded();
+    conversion.converted = ghostscriptSucceeded && pdfComplete(conversion.pdf());
     // Settled before anybody is told anything: the user may look at the PDF then.
     if (conversion.converted)
         previous.discard();
@@ -218,7 +277,9 @@ bool modOrvane::runGhostscript(Conversion& conversion, PreviousPdf& previous) {
         // step had been passed, and never again the message about starting Ghostscript.
         route_ = Route::Pdf;
         failureReported_ = true;
-        if (!tell(conversionFailureText(*exit) + concerningLine())) return false;
+        const std::string why =
+            ghostscriptSucceeded ? std::string(message::kConversionFailed) + message::kPdfIncomplete : conversionFailureText(*exit);
+        if (!tell(why + concerningLine())) return false;
     }
     return true;
 }

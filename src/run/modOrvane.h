@@ -32,6 +32,12 @@ inline constexpr const char* kInputMissing = "変換するファイルが見つ�
 inline constexpr const char* kOutputFolderMissing = "PDFファイルの出力先フォルダが見つかりません。";
 inline constexpr const char* kPdfNotWritable =
     "PDFファイルに書き込めません。他のプログラムで開いていないか、フォルダに書き込めるか確認してください。";
+inline constexpr const char* kSameFile = "変換するファイルと作成するPDFファイルが同じファイルです。";
+inline constexpr const char* kSamePdf = "一緒に指定した別のファイルと同じPDFファイルになるため、変換しませんでした。";
+inline constexpr const char* kNameUnusable = "ファイル名に Ghostscript が扱えない文字が含まれています。";
+inline constexpr const char* kNoPdfName = "ファイル名からPDFファイルの名前を決められません。";
+// Follows kConversionFailed when Ghostscript reported success for a PDF without its end.
+inline constexpr const char* kPdfIncomplete = "（PDFファイルが最後まで書かれていません。ディスクの空きを確認してください）";
 }  // namespace message
 
 // How Main left off.
@@ -57,31 +63,49 @@ private:
     // a failed operation tells the user and where the run goes on.
     enum class Route { None, Ghostscript, Pdf, Folder };
 
+    // What a check before Ghostscript decided for one file.
+    enum class Verdict {
+        Convert,
+        Skip,      // the user was told why; the other files go on
+        RunEnded,  // telling failed, and the run with it
+    };
+
     // One file of the run and what became of it.
     struct Conversion {
         std::string argument;   // as handed to InFile.FileName
         std::string input;      // the PostScript file, as Ghostscript reads it
         std::string name;       // its base name
         std::string outFolder;  // ending in a separator
-        std::string command;    // the Ghostscript command line
+        std::string command{};  // the Ghostscript command line
+        bool refused = false;   // a check before Ghostscript turned it down
         bool started = false;   // Ghostscript ran on it
-        bool converted = false; // and reported success
+        bool converted = false; // and reported success with a complete PDF
         std::string pdf() const { return outFolder + name + ".pdf"; }
     };
 
     void loadRunSettings();
     void takeArguments();
+    // A file named again in the same drop (by another spelling or another link, too)
+    // is the same work: it is done once.
+    void dropRepeatedFiles();
     bool resolveOutputFolder();  // false: the user cancelled, the run has ended
+    // The checks before Ghostscript, for every file of the drop before the first
+    // Ghostscript starts. False when the run has ended.
+    bool checkEach();
+    Verdict check(const Conversion& conversion, std::vector<std::string>& pdfsMade);
     bool convertEach();          // false: the run has ended
     bool convert(Conversion& conversion);
     bool runGhostscript(Conversion& conversion, PreviousPdf& previous);
-    // The checks before Ghostscript starts; each tells the user when it fails.
-    // `ready` is false when the file must not be converted; the value is false when
-    // the run has ended.
-    bool inputReady(const Conversion& conversion, bool& ready);
-    bool outputFolderReady(const std::string& folder, bool& ready);
-    bool pdfReady(const Conversion& conversion, bool& ready);
-    bool refuse(const char* text, const std::string& path, bool& ready);
+    // Each check tells the user when the file cannot be converted.
+    Verdict inputReady(const Conversion& conversion);
+    Verdict outputFolderReady(const std::string& folder, const Conversion* concerning);
+    Verdict pdfReady(const Conversion& conversion);
+    // Tells why the file is not converted: the text, the path it is about (bytes that
+    // are no UTF-8 shown as U+FFFD) and, with several files, the file when that is
+    // another path.
+    Verdict refuse(const char* text, const std::string& path, const Conversion* concerning);
+    // Ghostscript reported success: whether the PDF has its end, as a PDF must.
+    bool pdfComplete(const std::string& pdf);
     bool pdfStep();              // each step: false when the run has ended
     bool clipboardStep();
     bool recycleStep();

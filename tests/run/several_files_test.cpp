@@ -87,6 +87,7 @@ TEST(SeveralFiles, AFailureConcerningOneFileNamesIt) {
     EXPECT_NE(result.exitStatus, 0);
 }
 
+// Every check runs for the whole drop before the first Ghostscript starts.
 TEST(SeveralFiles, AFileThatCannotBeConvertedIsSkippedWithItsNameAndTheOthersGoOn) {
     FakePlatform platform = droppedTogether({.copy = "Yes"});
     platform.addFile(R"(C:\Work\c.pdf)", "old");
@@ -94,7 +95,7 @@ TEST(SeveralFiles, AFileThatCannotBeConvertedIsSkippedWithItsNameAndTheOthersGoO
     const MainResult result = runMain(platform);
 
     const std::string refused = std::string("msg ") + message::kPdfNotWritable + "\n" + R"(C:\Work\c.pdf)" + "\n" + kC;
-    EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", "gs", refused, "clear", "set", C}));
+    EXPECT_EQ(trace(platform), (std::vector<std::string>{refused, "gs", "gs", "clear", "set", C}));
     ASSERT_TRUE(platform.clipboard);
     EXPECT_EQ(std::count(platform.clipboard->begin(), platform.clipboard->end(), '\n'), 1);  // two commands
     EXPECT_EQ(platform.diskFiles[R"(C:\Work\c.pdf)"], "old");

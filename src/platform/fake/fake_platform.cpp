@@ -243,8 +243,8 @@ void FakePlatform::playGhostscript(const ProgramCall& call, const ProgramExit& e
     for (std::size_t at = output.find("%%"); at != std::string::npos; at = output.find("%%", at + 1)) output.erase(at, 1);
     if (output.empty() || diskFolders.count(folderOfFile(output)) == 0 || lockedFiles.count(output) > 0) return;
     const auto input = diskFiles.find(call.argv.back());
-    diskFiles[output] =
-        exit.succeeded() && input != diskFiles.end() ? "PDF of " + input->second + kPdfEnd : std::string("partial");
+    const bool complete = exit.succeeded() && input != diskFiles.end() && !programFillsDisk;
+    diskFiles[output] = complete ? "PDF of " + input->second + kPdfEnd : std::string("partial");
 }
 
 Outcome<GhostscriptProgram> FakePlatform::findGhostscript() {

@@ -91,6 +91,9 @@ public:
     // real one does before reading a line), then writes "PDF of <input bytes>" into it
     // when programExit succeeds and "partial" otherwise. Off: the disk stays untouched.
     bool programWritesOutput = true;
+    // The disk fills up under Ghostscript: its PDF stops short of its end, whatever
+    // its exit status says (Ghostscript 10 still reports success then).
+    bool programFillsDisk = false;
     const std::vector<FakeCall>& calls() const { return calls_; }
     std::vector<FakeCall> callsOf(const std::string& operation) const;
     // The operations called, in order, without their arguments.
