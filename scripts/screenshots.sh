@@ -75,7 +75,7 @@ mkdir -p "$work/tools" "$work/docs"
 cat > "$work/tools/gs" <<'DOUBLE'
 #!/bin/sh
 for a in "$@"; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done
-printf '%%PDF-1.7\n' > "$out"
+printf '%%PDF-1.7\n%%%%EOF\n' > "$out"
 case $out in *報告書*) ;; *) exit 0;; esac
 echo 'GPL Ghostscript 10.0.0 (2022-09-21)'
 echo 'Copyright (C) 2022 Artifex Software, Inc.  All rights reserved.'

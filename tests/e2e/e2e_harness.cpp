@@ -239,7 +239,7 @@ void takeXClipboardBack(const std::vector<std::string>& display) {
 const char* const kQuickGhostscript =
     "#!/bin/sh\n"
     "for a in \"$@\"; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
-    "printf '%%PDF-1.7' > \"$out\"\n"
+    "printf '%%PDF-1.7\\n%%%%EOF\\n' > \"$out\"\n"
     "echo 'quick gs: done'\n";
 
 }  // namespace e2e

@@ -90,7 +90,8 @@ void stopBeside(pid_t pid);
 // takes it: an owner of the test's that serves one request, and that request, end it.
 void takeXClipboardBack(const std::vector<std::string>& display);
 
-// A Ghostscript double that is done at once: an empty PDF and a line on stdout.
+// A Ghostscript double that is done at once: a PDF with nothing but its first line and
+// its end, and a line on stdout.
 extern const char* const kQuickGhostscript;
 
 inline const std::string kTitle = orvane::build::kApplicationTitle;
