@@ -137,6 +137,7 @@ Section "un.${TITLE}" SecUnProgram
   DeleteRegKey /ifnosubkeys /ifnovalues HKCU "Software\Classes\.eps"
   DeleteRegKey HKCU "Software\Classes\${PROGID}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  DeleteRegKey /ifnosubkeys /ifnovalues HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
 
   Delete "$INSTDIR\orvane.exe"
   Delete "$INSTDIR\README.txt"

@@ -72,6 +72,27 @@ void uninstallSilently() {
         << "the uninstaller did not finish";
 }
 
+// The user's profile as the fresh prefix had it, before any test installed anything:
+// what every uninstall must come back to.
+class PristineProfile : public testing::Environment {
+public:
+    void SetUp() override {
+        // Every Windows profile has the user's class registrations; a fresh Wine prefix
+        // makes the key only when something first writes below it.
+        HKEY classes = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes", 0, nullptr, 0, KEY_READ, nullptr, &classes,
+                            nullptr) == ERROR_SUCCESS)
+            RegCloseKey(classes);
+        state_ = ProfileState::now();
+    }
+    static const ProfileState& state() { return state_; }
+
+private:
+    static inline ProfileState state_;
+};
+
+const testing::Environment* const pristineProfile = testing::AddGlobalTestEnvironment(new PristineProfile);
+
 const std::string kChangedSettings =
     "[PDFOUT]\r\nPath=Select\r\n[Command]\r\nCopy=Yes\r\nOpen=No\r\nPDFOpen=Yes\r\nPSKill=No\r\n";
 
@@ -177,7 +198,7 @@ TEST_F(Installer, InstallingANewerVersionReplacesTheProgramAndKeepsSettingIni) {
 // --- uninstall
 
 TEST_F(Installer, SilentUninstallLeavesNothingButTheKeptSettingIni) {
-    const ProfileState before = ProfileState::now();
+    const ProfileState& before = PristineProfile::state();
     install(L"ORVANE_SETUP");
     ASSERT_TRUE(writeFile(installed(L"Setting.ini"), kChangedSettings));
 
