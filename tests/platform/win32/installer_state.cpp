@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -49,6 +50,8 @@ void addValues(HKEY key, const std::wstring& path, std::set<std::wstring>& into)
 }
 
 void addKey(HKEY parent, const std::wstring& name, const std::wstring& path, std::set<std::wstring>& into) {
+    // Wine's own settings, which Wine itself changes as programs run.
+    if (path == L"HKCU\\Software\\Wine") return;
     HKEY key = nullptr;
     if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
     into.insert(path);
@@ -175,6 +178,105 @@ GhostscriptDouble::GhostscriptDouble(const std::wstring& log) : path_(driver::en
 GhostscriptDouble::~GhostscriptDouble() {
     SetEnvironmentVariableW(L"PATH", path_.c_str());
     SetEnvironmentVariableW(L"ORVANE_GS_LOG", nullptr);
+}
+
+namespace {
+
+// The page inside the wizard: a dialog of its own, made anew for each page.
+HWND currentPage(HWND wizard) {
+    for (HWND child = FindWindowExW(wizard, nullptr, L"#32770", nullptr); child;
+         child = FindWindowExW(wizard, child, L"#32770", nullptr))
+        if (IsWindowVisible(child)) return child;
+    return nullptr;
+}
+
+HWND findDescendant(HWND parent, const wchar_t* className) {
+    struct Query {
+        const wchar_t* className;
+        HWND found;
+    } query{className, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto& q = *reinterpret_cast<Query*>(data);
+            wchar_t name[64] = {};
+            GetClassNameW(child, name, 64);
+            if (_wcsicmp(name, q.className) != 0) return TRUE;
+            q.found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&query));
+    return query.found;
+}
+
+void key(HWND window, WORD virtualKey) {
+    PostMessageW(window, WM_KEYDOWN, virtualKey, 1);
+    PostMessageW(window, WM_KEYUP, virtualKey, 0xC0000001);
+}
+
+}  // namespace
+
+// NSIS adds the page's name to the caption, so the window is found by how its caption
+// begins.
+HWND Wizard::waitFor(const std::wstring& caption) {
+    struct Query {
+        const std::wstring& caption;
+        HWND found;
+    } query{caption, nullptr};
+    driver::eventually(
+        [&] {
+            EnumWindows(
+                [](HWND window, LPARAM data) -> BOOL {
+                    auto& q = *reinterpret_cast<Query*>(data);
+                    if (!IsWindowVisible(window) || driver::windowText(window).rfind(q.caption, 0) != 0) return TRUE;
+                    q.found = window;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&query));
+            return query.found && currentPage(query.found);
+        },
+        std::chrono::seconds(60));
+    return query.found;
+}
+
+// Tree items are handles the list gives back by value, and their check box is their
+// state picture: all read from outside without sharing memory with the process.
+bool Wizard::toggleComponent(HWND wizard, int index) {
+    HWND list = nullptr;
+    HTREEITEM item = nullptr;
+    bool found = driver::eventually([&] {
+        list = findDescendant(wizard, L"SysTreeView32");
+        if (!list) return false;
+        item = reinterpret_cast<HTREEITEM>(SendMessageW(list, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        for (int i = 0; item && i < index; ++i)
+            item = reinterpret_cast<HTREEITEM>(SendMessageW(list, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+        return item != nullptr;
+    });
+    if (!found) return false;
+    auto checkBox = [&] {
+        return SendMessageW(list, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK);
+    };
+    const LRESULT before = checkBox();
+    SendMessageW(list, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    key(list, VK_SPACE);
+    return driver::eventually([&] { return checkBox() != before; });
+}
+
+bool Wizard::next(HWND wizard) {
+    HWND button = GetDlgItem(wizard, IDOK);
+    if (!driver::eventually([&] { return !IsWindow(wizard) || IsWindowEnabled(button); }, std::chrono::seconds(60)))
+        return false;
+    if (!IsWindow(wizard)) return true;
+    HWND shown = currentPage(wizard);
+    PostMessageW(button, BM_CLICK, 0, 0);
+    return driver::eventually([&] { return !IsWindow(wizard) || currentPage(wizard) != shown; },
+                              std::chrono::seconds(60));
+}
+
+bool Wizard::nextUntilClosed(HWND wizard) {
+    for (int page = 0; page < 10 && IsWindow(wizard); ++page)
+        if (!next(wizard)) return false;
+    return !IsWindow(wizard);
 }
 
 ProfileState ProfileState::now() {

@@ -47,9 +47,23 @@ private:
     std::wstring path_;
 };
 
+// The installer's or the uninstaller's window, driven as a user does with the keyboard
+// and the "次へ" button, from outside its process.
+class Wizard {
+public:
+    // The window of that caption, once it shows (null when none came).
+    static HWND waitFor(const std::wstring& caption);
+    // Flips the check box of the n-th entry (from 0) of the page's component list.
+    static bool toggleComponent(HWND wizard, int index);
+    // Presses the button that goes on (once it can be pressed) and waits for the next page.
+    static bool next(HWND wizard);
+    // The same, page after page, until the window closes.
+    static bool nextUntilClosed(HWND wizard);
+};
+
 // Every file and folder in the user's profile but the temporary folder (where an
 // uninstaller leaves its own copy for the next restart to delete, as on Windows), and
-// every key and value under HKEY_CURRENT_USER\Software.
+// every key and value under HKEY_CURRENT_USER\Software but Wine's own.
 struct ProfileState {
     std::set<std::wstring> files;     // full paths
     std::set<std::wstring> registry;  // "key", and "key | value name | type | data"

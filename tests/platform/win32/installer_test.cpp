@@ -12,9 +12,7 @@
 //   ORVANE_TEST_TOOLS, ORVANE_TEST_SCRATCH  as for the driver
 #include <gtest/gtest.h>
 
-#include <objbase.h>
 #include <shlobj.h>
-#include <shobjidl.h>
 
 #include <filesystem>
 #include <map>
@@ -158,6 +156,49 @@ TEST_F(Installer, SilentInstallRegistersOpenWithAndTheUninstallEntry) {
         EXPECT_EQ(userValueType(classes + extension + L"\\OpenWithProgids", kProgId), std::optional<DWORD>(REG_NONE));
         EXPECT_FALSE(userValueType(classes + extension, L""));
     }
+}
+
+// --- the pages, for a user who chooses
+
+// Started as from the Explorer: not waited for, the window is driven instead.
+void start(const std::wstring& program) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + program + L"\"";
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+TEST_F(Installer, TheDesktopShortcutIsAChoiceOnTheInstallersFirstPage) {
+    start(setupOf(L"ORVANE_SETUP"));
+    HWND wizard = Wizard::waitFor(kName + L" " + wide(version(L"ORVANE_VERSION")) + L" セットアップ");
+    ASSERT_TRUE(wizard) << "no installer window";
+    ASSERT_TRUE(Wizard::toggleComponent(wizard, 1));
+    ASSERT_TRUE(Wizard::nextUntilClosed(wizard));
+
+    ASSERT_TRUE(eventually([] { return exists(installed(L"uninstall.exe")); }));
+    EXPECT_TRUE(exists(shortcut(CSIDL_PROGRAMS)));
+    EXPECT_TRUE(exists(shortcut(CSIDL_SENDTO)));
+    EXPECT_FALSE(exists(shortcut(CSIDL_DESKTOPDIRECTORY)));
+}
+
+TEST_F(Installer, TheUninstallersPageRemovesSettingIniWhenAskedTo) {
+    install(L"ORVANE_SETUP");
+    ASSERT_TRUE(writeFile(installed(L"Setting.ini"), kChangedSettings));
+
+    start(installed(L"uninstall.exe"));
+    HWND wizard = Wizard::waitFor(kName + L" " + wide(version(L"ORVANE_VERSION")) + L" のアンインストール");
+    ASSERT_TRUE(wizard) << "no uninstaller window";
+    ASSERT_TRUE(Wizard::next(wizard));  // past the confirmation, to the choice
+    ASSERT_TRUE(Wizard::toggleComponent(wizard, 1));
+    ASSERT_TRUE(Wizard::nextUntilClosed(wizard));
+
+    EXPECT_TRUE(eventually([] { return !exists(programFolder()); }))
+        << "left: " << testing::PrintToString(filesIn(programFolder()));
+    EXPECT_FALSE(exists(shortcut(CSIDL_SENDTO)));
 }
 
 // --- "Send to": Explorer starts the shortcut's program with the selected files
