@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs every test:
 # the Linux build (core unit tests, platform tests under Xvfb, end-to-end runs with the
 # real Ghostscript), a core-only clang build with the fuzz targets, the Windows
-# zip and its tests under Wine.
+# zip and installer, and the Windows tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,8 +20,11 @@ echo "== Fuzzing (core only, clang)"
 scripts/fuzz.sh
 
 echo "== Windows package"
-zip=$(scripts/package-windows.sh)
+made=$(scripts/package-windows.sh)
+zip=$(sed -n 1p <<<"$made")
+setup=$(sed -n 2p <<<"$made")
 unzip -l "$zip"
+ls -l "$setup"
 
 echo "== Windows build and tests under Wine"
 scripts/test-windows.sh

@@ -22,14 +22,14 @@ program_packages=(
 )
 # The tests (GoogleTest, Xvfb and the tools that drive and read windows, a Wayland
 # compositor, PDF text, the package checks), the fuzz build (clang) and the Windows
-# program (MinGW-w64, Wine, zip).
+# program (MinGW-w64, Wine, zip, and NSIS for its installer).
 test_packages=(
   googletest libgtest-dev
   clang libclang-rt-14-dev
   poppler-utils
   xvfb xauth xdotool imagemagick weston x11-utils icewm desktop-file-utils lintian strace
   g++-mingw-w64-x86-64 wine wine64 fonts-wine
-  locales zip unzip
+  locales zip unzip nsis
 )
 
 packages=("${program_packages[@]}")

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Packs the Windows program into a zip: orvane.exe (statically linked, runs on a
-# clean Windows) and a README for Windows users. Nothing needs an installer.
-# Builds the cross build in build/win64 first. Prints the zip's path.
+# Packs the Windows program two ways, from the same files (orvane.exe, statically
+# linked so it runs on a clean Windows, and a README for Windows users): a portable
+# zip, and the per-user installer orvane-<version>-setup.exe beside it.
+# Builds the cross build in build/win64 first. Prints the zip's path on the first line
+# and the installer's on the second.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,11 +15,10 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=orvane-$version-win64
 stage=$build/package/$name
 rm -rf "$build/package"
-mkdir -p "$stage"
-cp "$build/bin/orvane.exe" "$stage/"
-x86_64-w64-mingw32-strip "$stage/orvane.exe"
-# Notepad on every Windows reads UTF-8 with a byte-order mark and CRLF line ends.
-{ printf '\xef\xbb\xbf'; sed 's/$/\r/' "$root/packaging/windows/README.txt"; } > "$stage/README.txt"
+"$root/scripts/stage-windows.sh" "$build/bin/orvane.exe" "$stage"
 
 (cd "$build/package" && zip -q -r -X "$name.zip" "$name")
+setup=$build/package/orvane-$version-setup.exe
+"$root/scripts/make-installer.sh" "$stage" "$version" "$setup"
 echo "$build/package/$name.zip"
+echo "$setup"

@@ -2,7 +2,8 @@
 # Builds the Windows program with MinGW-w64 in build/win64 and runs all its tests
 # (the core's unit tests, the Win32 platform tests, orvane.exe end to end and its
 # windows driven from outside) under Wine and Xvfb, in a Wine prefix made for this
-# run, under both a Japanese (932) and a Western (1252) code page.
+# run, under both a Japanese (932) and a Western (1252) code page; and the installer,
+# built and run in a prefix of its own under the Japanese code page.
 # Exits non-zero on any failure.
 set -euo pipefail
 

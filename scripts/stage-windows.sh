@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Lays out what the Windows zip and the installer carry, in the given folder (made):
+# orvane.exe, stripped, and the README for Windows users.
+#
+#   scripts/stage-windows.sh <orvane.exe> <folder>
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+[ $# = 2 ] || { echo "usage: $0 <orvane.exe> <folder>" >&2; exit 2; }
+exe=$1 stage=$2
+
+mkdir -p "$stage"
+cp "$exe" "$stage/orvane.exe"
+x86_64-w64-mingw32-strip "$stage/orvane.exe"
+# Notepad on every Windows reads UTF-8 with a byte-order mark and CRLF line ends.
+{ printf '\xef\xbb\xbf'; sed 's/$/\r/' "$root/packaging/windows/README.txt"; } > "$stage/README.txt"
