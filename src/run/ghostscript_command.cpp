@@ -1,5 +1,8 @@
 #include "run/ghostscript_command.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace orvane {
@@ -29,6 +32,40 @@ std::string escapedForOutputFile(const std::string& path) {
     return escaped;
 }
 
+// A length in points as Ghostscript reads it whatever the locale: a point, no
+// exponent, no trailing zeros, to a ten-thousandth of a point.
+std::string pointsText(double points) {
+    const double rounded = std::round(points * 10000) / 10000 + 0.0;  // + 0.0: no "-0"
+    std::array<char, 400> text{};  // the largest double written out in full
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), rounded, std::chars_format::fixed);
+    return error == std::errc() ? std::string(text.data(), end) : std::string("0");
+}
+
+// The page of an EPS figure is its bounding box. Ghostscript crops to a box it finds
+// in the header (-dEPSCrop). A box the header leaves to the trailer, `(atend)`, it
+// never reads; and unless quiet, Ghostscript 10.0 fails on that header line. So that
+// figure gets its page from the box read here: quiet, the page the box's size
+// (before the device opens), and the figure moved onto it (pagePlacement).
+std::vector<Word> pageOptions(const EpsFigure& figure) {
+    switch (figure.place) {
+        case EpsBoxPlace::Header:
+            return {literal("-dEPSCrop")};
+        case EpsBoxPlace::Trailer:
+            return {literal("-dQUIET"), literal("-dDEVICEWIDTHPOINTS=" + pointsText(figure.box.width())),
+                    literal("-dDEVICEHEIGHTPOINTS=" + pointsText(figure.box.height()))};
+        case EpsBoxPlace::None:
+            break;
+    }
+    return {};
+}
+
+// After "-c", a word that starts with "-" and a digit is still PostScript: the
+// negative offsets need no quoting, on the command line or in a shell.
+std::vector<Word> pagePlacement(const EpsFigure& figure) {
+    if (figure.place != EpsBoxPlace::Trailer) return {};
+    return {literal(pointsText(-figure.box.left)), literal(pointsText(-figure.box.bottom)), literal("translate")};
+}
+
 }  // namespace
 
 std::string quotedPath(PathStyle style, const std::string& path) {
@@ -44,24 +81,35 @@ std::string quotedPath(PathStyle style, const std::string& path) {
 }
 
 ProgramCall composeGhostscriptCall(PathStyle style, const GhostscriptProgram& ghostscript,
-                                   const std::string& outputPdf, const std::string& inputPs) {
+                                   const std::string& outputPdf, const std::string& inputPs,
+                                   const EpsFigure& figure) {
     // -dSAFER stays first: a PostScript file is a program, and older Ghostscripts do
     // not sandbox it unless told. Nothing later on the line turns it off.
-    const std::vector<Word> words{
-        ghostscript.searchName.empty() ? withPath("", ghostscript.path) : literal(ghostscript.searchName),
-        literal("-dSAFER"),
-        literal("-dNOPAUSE"),
-        literal("-dBATCH"),
-        literal("-sDEVICE=pdfwrite"),
-        withPath("-sOutputFile=", escapedForOutputFile(outputPdf)),
-        literal("-c"),
-        literal("300000"),
-        literal("setvmthreshold"),
-        literal("save"),
-        literal("pop"),
-        literal("-f"),
-        withPath("", inputPs),
+    const std::vector<std::vector<Word>> parts{
+        {
+            ghostscript.searchName.empty() ? withPath("", ghostscript.path) : literal(ghostscript.searchName),
+            literal("-dSAFER"),
+            literal("-dNOPAUSE"),
+            literal("-dBATCH"),
+        },
+        pageOptions(figure),
+        {
+            literal("-sDEVICE=pdfwrite"),
+            withPath("-sOutputFile=", escapedForOutputFile(outputPdf)),
+            literal("-c"),
+            literal("300000"),
+            literal("setvmthreshold"),
+            literal("save"),
+            literal("pop"),
+        },
+        pagePlacement(figure),
+        {
+            literal("-f"),
+            withPath("", inputPs),
+        },
     };
+    std::vector<Word> words;
+    for (const std::vector<Word>& part : parts) words.insert(words.end(), part.begin(), part.end());
 
     ProgramCall call;
     call.program = ghostscript.path;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "run/eps_figure.h"
 
 namespace orvane {
 
@@ -15,8 +16,10 @@ std::string quotedPath(PathStyle style, const std::string& path);
 
 // Reads inputPs, writes outputPdf, in Ghostscript's safe mode, with the Ghostscript
 // the platform found: named by its bare name when the search path found it, else by
-// its full path, quoted like any path of the line.
+// its full path, quoted like any path of the line. An EPS figure with a usable box
+// gets a page of the box's size; every other file, the line it has always had.
 ProgramCall composeGhostscriptCall(PathStyle style, const GhostscriptProgram& ghostscript,
-                                   const std::string& outputPdf, const std::string& inputPs);
+                                   const std::string& outputPdf, const std::string& inputPs,
+                                   const EpsFigure& figure = {});
 
 }  // namespace orvane

@@ -244,8 +244,8 @@ bool modOrvane::runGhostscript(Conversion& conversion, PreviousPdf& previous) {
         previous.restore();
         return followRoute(ghostscript.failure());
     }
-    ProgramCall call =
-        composeGhostscriptCall(platform_.pathStyle(), *ghostscript, conversion.pdf(), conversion.input);
+    ProgramCall call = composeGhostscriptCall(platform_.pathStyle(), *ghostscript, conversion.pdf(), conversion.input,
+                                              epsFigureOf(platform_, conversion.input));
     call.subject = conversion.input;
     call.index = static_cast<int>(&conversion - conversions_.data()) + 1;
     call.total = static_cast<int>(conversions_.size());

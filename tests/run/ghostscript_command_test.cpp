@@ -41,6 +41,57 @@ TEST(GhostscriptCommand, PercentInTheOutputNameIsLiteral) {
     }
 }
 
+// The three lines a file can get, as the README spells them out: any PostScript file;
+// an EPS figure whose header states its box; one whose box is in its trailer.
+struct KindCase {
+    const char* label;
+    PathStyle style;
+    EpsFigure figure;
+    const char* commandLine;
+};
+
+class CommandKind : public testing::TestWithParam<KindCase> {};
+
+TEST_P(CommandKind, CharacterForCharacter) {
+    const KindCase& c = GetParam();
+    const bool windows = c.style == PathStyle::Windows;
+    const ProgramCall call = composeGhostscriptCall(c.style, windows ? kOnSearchPath : kGs,
+                                                    windows ? R"(C:\Work\fig.pdf)" : "/work/fig.pdf",
+                                                    windows ? R"(C:\Work\fig.eps)" : "/work/fig.eps", c.figure);
+    EXPECT_EQ(call.commandLine, c.commandLine);
+    // Every word but the quoted paths is the argument itself: the line runs as it ran.
+    std::string joined;
+    for (const std::string& word : call.argv) joined += (joined.empty() ? "" : " ") + word;
+    std::string stripped = c.commandLine;
+    std::erase(stripped, windows ? '"' : '\'');
+    EXPECT_EQ(joined, stripped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CommandKind,
+    testing::Values(
+        KindCase{"windowsPostScript", PathStyle::Windows, {},
+                 R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile="C:\Work\fig.pdf" )"
+                 R"(-c 300000 setvmthreshold save pop -f "C:\Work\fig.eps")"},
+        KindCase{"windowsBoxInHeader", PathStyle::Windows, {EpsBoxPlace::Header, {251, 331, 371, 512}},
+                 R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -sDEVICE=pdfwrite )"
+                 R"(-sOutputFile="C:\Work\fig.pdf" -c 300000 setvmthreshold save pop -f "C:\Work\fig.eps")"},
+        KindCase{"windowsBoxInTrailer", PathStyle::Windows, {EpsBoxPlace::Trailer, {251, 331, 371, 512}},
+                 R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -dQUIET -dDEVICEWIDTHPOINTS=120 -dDEVICEHEIGHTPOINTS=181 )"
+                 R"(-sDEVICE=pdfwrite -sOutputFile="C:\Work\fig.pdf" -c 300000 setvmthreshold save pop )"
+                 R"(-251 -331 translate -f "C:\Work\fig.eps")"},
+        KindCase{"posixPostScript", PathStyle::Posix, {},
+                 "gs -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile='/work/fig.pdf' "
+                 "-c 300000 setvmthreshold save pop -f '/work/fig.eps'"},
+        KindCase{"posixBoxInHeader", PathStyle::Posix, {EpsBoxPlace::Header, {0, 0, 96, 96}},
+                 "gs -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -sDEVICE=pdfwrite -sOutputFile='/work/fig.pdf' "
+                 "-c 300000 setvmthreshold save pop -f '/work/fig.eps'"},
+        KindCase{"posixBoxInTrailerWithFractions", PathStyle::Posix, {EpsBoxPlace::Trailer, {-0.5, 0, 96.25, 47.8}},
+                 "gs -dSAFER -dNOPAUSE -dBATCH -dQUIET -dDEVICEWIDTHPOINTS=96.75 -dDEVICEHEIGHTPOINTS=47.8 "
+                 "-sDEVICE=pdfwrite -sOutputFile='/work/fig.pdf' -c 300000 setvmthreshold save pop "
+                 "0.5 0 translate -f '/work/fig.eps'"}),
+    [](const auto& row) { return std::string(row.param.label); });
+
 // Found outside the search path (an installation), Ghostscript is named by its full
 // path, quoted as the line quotes any path, so that the line runs when pasted.
 struct ProgramCase {
