@@ -289,11 +289,7 @@ Outcome<ProgramExit> LinuxPlatform::runProgram(const ProgramCall& call) {
     if (!call.program.empty() && !argv.empty()) argv.front() = call.program;
     // Without a display nothing can be shown: the program writes straight to our
     // output, as if started alone.
-    if (!displayNamed()) {
-        const Outcome<pid_t> started = posix::startProgram(argv);
-        if (!started) return started.failure();
-        return posix::waitForExit(*started);
-    }
+    if (!displayNamed()) return runUnwatched(argv);
     ProgressWindow progress(*this, call);
     return runWatched(argv, progress, kProgressGrace);
 }
