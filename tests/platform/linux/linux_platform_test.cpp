@@ -32,6 +32,7 @@
 #include <thread>
 
 #include "folder/modFolder.h"
+#include "platform/linux/watched_program.h"
 #include "test_support.h"
 
 namespace orvane {
@@ -88,6 +89,32 @@ void expectTrashed(const TempFolder& folder, LinuxPlatform& platform) {
     const Outcome<int> missing = platform.moveToRecycleBin(0, folder / "missing.ps");
     ASSERT_TRUE(missing.ok());
     EXPECT_NE(*missing, 0);
+}
+
+// What a program writes without a line break, 64 MB in the pipe's pieces: of the
+// unfinished line only a tail is kept, from a character's start, and a line break
+// after it goes on as ever. Lines of an ordinary length stay whole.
+TEST(LinuxProcessOutput, KeepsOnlyABoundedTailOfALineWithoutEnd) {
+    LatestLines latest(64);
+    latest.add(1, "GPL Ghostscript: " + std::string(300, '-') + "\n");
+    // "変換中." is 10 bytes; pieces of 4093 bytes end anywhere in a character.
+    std::string text;
+    for (int i = 0; i < 4093; ++i) text += "変換中.";
+    for (std::size_t i = 0; i < 64 * 256; ++i) latest.add(0, std::string_view(text).substr(i % 10 * 4093, 4093));
+    latest.add(0, "変換中 done");
+
+    std::vector<std::string> lines = latest.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "GPL Ghostscript: " + std::string(300, '-'));
+    EXPECT_LE(lines[1].size(), 4096u);
+    EXPECT_TRUE(lines[1].ends_with("変換中 done"));
+    EXPECT_NE(static_cast<unsigned char>(lines[1].front()) & 0xC0, 0x80) << "starts inside a character";
+
+    latest.add(0, "\nnext line\n");
+    lines = latest.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].ends_with("変換中 done"));
+    EXPECT_EQ(lines[2], "next line");
 }
 
 // ---------------------------------------------------------------------------------
