@@ -91,7 +91,8 @@ TEST_F(Orvane, CancelStopsWhatGhostscriptStarted) {
     const fs::path child = root_ / "child.pid";
     tool("gs", "#!/bin/sh\nsleep 30 &\necho $! > '" + child.string() + "'\nwait $!\n");
     auto clicker = std::make_shared<CancelClicker>();
-    Launch launch{{program().string(), (work() / "report.ps").string()}, environment(true, standardPath()), work(), true};
+    Launch launch{{program().string(), (work() / "report.ps").string()}, environment(true, standardPath()), work(),
+                  true};
     launch.meanwhile = [clicker](const std::vector<std::string>& environment) { (*clicker)(environment); };
     launch.patience = std::chrono::seconds(25);
 

@@ -96,6 +96,11 @@ void makeFolders(const std::string& folder) {
 
 LinuxPlatform::LinuxPlatform(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+    // Qt's trash and the desktop's programs find the home folder through HOME alone;
+    // a session without it (a service, `env -i`) gets the account's, as the settings
+    // do. Set here, before any thread could read the environment.
+    if (const char* home = std::getenv("HOME"); home == nullptr || home[0] == '\0')
+        ::setenv("HOME", homeFolder().c_str(), 1);
     // Programs the toolkit starts (the desktop's opener) pass on what they inherit;
     // the descriptors a caller handed us above 2 stop here.
     posix::closeInheritedDescriptorsOnExec();

@@ -27,7 +27,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -124,6 +126,56 @@ bool establishHomeTrash() {
     return true;
 }
 
+// A path as the freedesktop trash wants it in Path=: escaped as in a URL, byte by
+// byte, all but the unreserved characters and "/".
+std::string escapedTrashPath(const QByteArray& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (const char ch : path) {
+        const auto byte = static_cast<unsigned char>(ch);
+        const bool unreserved =
+            (byte < 0x80 && std::isalnum(byte) != 0) || std::string_view("-._~/").find(ch) != std::string_view::npos;
+        if (unreserved) {
+            escaped += ch;
+        } else {
+            escaped += '%';
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0xF];
+        }
+    }
+    return escaped;
+}
+
+// Qt writes the file's .trashinfo with the path as it is, where '%', '#', blanks and
+// non-ASCII bytes must be escaped; a file manager then restores to the wrong place or
+// shows the entry broken. The description is written again, whole, in its place.
+bool describeOriginalPath(const QString& inTrash, const QByteArray& original) {
+    const QFileInfo trashed(inTrash);
+    const QString info = trashed.dir().absolutePath() + QStringLiteral("/../info/") + trashed.fileName() +
+                         QStringLiteral(".trashinfo");
+    QFile described(info);
+    if (!described.open(QIODevice::ReadOnly)) return false;
+    std::string text;
+    for (const QByteArray& line : described.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        text += line.startsWith("Path=") ? "Path=" + escapedTrashPath(original) : line.toStdString();
+        text += '\n';
+    }
+    described.close();
+    QFile rewritten(info + QStringLiteral(".new"));
+    if (!rewritten.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    const bool written = rewritten.write(text.data(), static_cast<qint64>(text.size())) ==
+                         static_cast<qint64>(text.size());
+    rewritten.close();
+    const bool replaced = written && ::rename(QFile::encodeName(rewritten.fileName()).constData(),
+                                              QFile::encodeName(info).constData()) == 0;
+    if (!replaced) {
+        rewritten.remove();
+        return false;
+    }
+    return true;
+}
+
 QApplication* runningApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 class QtToolkit : public GuiToolkit {
@@ -144,7 +196,12 @@ public:
         // moves the file into a "files" folder there: a file goes into a real trash or
         // stays where it is.
         if (!establishHomeTrash()) return false;
-        return QFile::moveToTrash(toQt(path));
+        const QByteArray original = QFile::encodeName(QFileInfo(toQt(path)).absoluteFilePath());
+        QString inTrash;
+        if (!QFile::moveToTrash(toQt(path), &inTrash)) return false;
+        // The file is in the trash whatever becomes of its description.
+        (void)describeOriginalPath(inTrash, original);
+        return true;
     }
 
     std::string platformName() const override { return fromQt(QGuiApplication::platformName()); }
