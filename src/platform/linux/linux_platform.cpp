@@ -225,8 +225,13 @@ Status LinuxPlatform::writeProfileString(const std::string& file, const std::str
     if (auto checked = refuseNul("write the settings", {file, section, key, value}); !checked) return checked;
     // The per-user settings folder does not exist before the first save.
     makeFolders(file.substr(0, file.rfind('/') + 1));
-    if (!profile::writeProfileValue(file, section, key, value)) return Failure{"cannot write " + file};
-    return succeeded();
+    errno = 0;
+    if (profile::writeProfileValue(file, section, key, value)) return succeeded();
+    // The settings window tells the person the save failed; whoever started the
+    // program from a terminal learns why (once for the keys of one save).
+    const Failure failure{"cannot write " + file + (errno != 0 ? std::string(": ") + std::strerror(errno) : "")};
+    reportFailure(failure.reason);
+    return failure;
 }
 
 // --- Ghostscript
