@@ -29,13 +29,15 @@ namespace {
 
 // The toolkit module lives beside the program in a portable folder, so that folder is
 // complete in itself wherever it is copied; an installation under a prefix keeps it
-// in <prefix>/lib/orvane/ beside <prefix>/bin/, the private library folder Linux
-// distributions give a program. Both are found from the program's own place, so an
+// in <prefix>/lib/orvane/modules/ beside <prefix>/bin/, in the private library folder
+// Linux distributions give a program (a folder below it: packaging tools take a file
+// directly in lib/<name>/ for a shared library the system's loader must be told
+// about, which a module the program loads by its path is not). Both are found from the program's own place, so an
 // installation can be moved. Failing those, it is looked for where the dynamic loader
 // looks for libraries: a program that links the module (the platform's tests) finds
 // it through its run path. Never closed: Qt, once started, stays until the process ends.
 std::array<std::string, 3> modulePlaces(const std::string& programFolder) {
-    return {programFolder + "/" ORVANE_QT_MODULE_NAME, programFolder + "/../lib/orvane/" ORVANE_QT_MODULE_NAME,
+    return {programFolder + "/" ORVANE_QT_MODULE_NAME, programFolder + "/../lib/orvane/modules/" ORVANE_QT_MODULE_NAME,
             ORVANE_QT_MODULE_NAME};
 }
 
