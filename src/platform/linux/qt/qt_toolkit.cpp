@@ -36,6 +36,7 @@
 #include <type_traits>
 
 #include "platform/linux/gui_toolkit.h"
+#include "platform/linux/qt/fixed_window.h"
 #include "platform/linux/qt/qt_text.h"
 #include "platform/linux/qt/qt_window.h"
 
@@ -176,6 +177,23 @@ bool describeOriginalPath(const QString& inTrash, const QByteArray& original) {
     return true;
 }
 
+// A message box sizes itself (fixed) when shown; on Wayland it then has to keep that
+// size the way the program's windows do (fixed_window.h).
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (onWayland() && !sizeKept_) keepFixedSize(*this, size());
+        sizeKept_ = true;
+    }
+
+private:
+    bool sizeKept_ = false;
+};
+
 QApplication* runningApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 class QtToolkit : public GuiToolkit {
@@ -208,7 +226,7 @@ public:
 
     void messageBox(const std::string& caption, const std::string& text, WindowHandle owner) override {
         // A parent makes the box the owner window's own: over it, and blocking it.
-        QMessageBox box(owner != 0 ? QWidget::find(static_cast<WId>(owner)) : nullptr);
+        MessageBox box(owner != 0 ? QWidget::find(static_cast<WId>(owner)) : nullptr);
         box.setIcon(QMessageBox::NoIcon);
         box.setWindowTitle(toQt(caption));
         box.setTextFormat(Qt::PlainText);  // a file name with "<" is shown as written
