@@ -376,7 +376,8 @@ TEST_F(QtWindows, AFolderThatCannotBeWrittenIsReportedOnce) {
         text = box->text().toStdString();
         box->button(QMessageBox::Ok)->click();
     });
-    const std::string printed = printedOnStderr([&] { QTest::mouseClick(control(window, "Command1"), Qt::LeftButton); });
+    const std::string printed =
+        printedOnStderr([&] { QTest::mouseClick(control(window, "Command1"), Qt::LeftButton); });
 
     EXPECT_EQ(answerer.answered(), 1);
     EXPECT_EQ(title, build::kApplicationTitle);
