@@ -107,7 +107,8 @@ TEST_P(WaylandWindow, KeepsItsSizeWhateverTheCompositorAsks) {
     ASSERT_TRUE(window.show().ok());
     QWidget* widget = QWidget::find(static_cast<WId>(window.handle()));
     ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return widget->windowHandle()->isExposed(); }));
+    // The compositor's keys act on the window that has the keyboard.
+    ASSERT_TRUE(waitUntil([&] { return widget->windowHandle()->isExposed() && widget->isActiveWindow(); }));
     const QSize size = widget->size();
     const StateWatch watch(*widget);
 
@@ -156,7 +157,10 @@ TEST(WaylandMessageBox, KeepsItsSizeWhateverTheCompositorAsks) {
     bool back = false;
     QTimer::singleShot(0, [&] {
         QWidget* box = QApplication::activeModalWidget();
-        if (!waitUntil([&] { return (box = QApplication::activeModalWidget()) && box->windowHandle()->isExposed(); }))
+        if (!waitUntil([&] {
+                return (box = QApplication::activeModalWidget()) && box->windowHandle()->isExposed() &&
+                       box->isActiveWindow();
+            }))
             return;
         const QSize size = box->size();
         const StateWatch watch(*box);
