@@ -12,6 +12,8 @@
 #     pairs; the own cost is the median of the per-pair differences.
 #  3. The time from starting the program without a file to its settings window being
 #     shown (scripts/bench-settings-window.sh), when Xvfb is there.
+#  4. A run whose Ghostscript writes one line of 64 and 192 MB without a line break,
+#     with and without a display: seconds and peak memory (scripts/bench-long-line.sh).
 #
 # Usage: scripts/benchmark.sh [build-dir]   (default build/release; PAIRS=30, OWN_PAIRS=300)
 set -euo pipefail
@@ -156,4 +158,6 @@ echo "load average $(load) at the end"
 if command -v xvfb-run >/dev/null && [ -x scripts/bench-settings-window.sh ]; then
   echo
   scripts/bench-settings-window.sh "$build/bin/orvane"
+  echo
+  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" scripts/bench-long-line.sh "$build/bin/orvane"
 fi

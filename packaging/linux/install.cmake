@@ -3,20 +3,23 @@
 # where the target orvane is defined (orvane_qt in its qt/ folder).
 #
 #   <prefix>/bin/orvane                                   the program
-#   <prefix>/lib/orvane/liborvane_qt.so                   its Qt module, found from bin/
+#   <prefix>/lib/orvane/modules/liborvane_qt.so           its Qt module, found from bin/
 #   <prefix>/share/applications/orvane.desktop            the launcher
 #   <prefix>/share/icons/hicolor/<N>x<N>/apps/orvane.png  the icon, 16 to 256 px
 #   <prefix>/share/man/man1/orvane.1.gz                   the manual page, English
 #   <prefix>/share/man/ja/man1/orvane.1.gz                the manual page, Japanese
 #   <prefix>/share/doc/orvane/                            copyright, changelog
 #
-# The module's folder is fixed as lib/orvane (not the multiarch library folder): the
-# program looks for it at ../lib/orvane from its own folder (linux_platform.cpp).
+# The module's folder is fixed as lib/orvane/modules (not the multiarch library folder):
+# the program looks for it at ../lib/orvane/modules from its own folder
+# (linux_platform.cpp). Not lib/orvane itself: CPack takes a shared object in
+# lib/<folder>/ for a system library and has the package run ldconfig for it, which a
+# private module needs not (lintian: maintscript-calls-ldconfig).
 
 set(orvane_packaging ${PROJECT_SOURCE_DIR}/packaging/linux)
 
 install(TARGETS orvane RUNTIME DESTINATION bin)
-install(TARGETS orvane_qt LIBRARY DESTINATION lib/orvane)
+install(TARGETS orvane_qt LIBRARY DESTINATION lib/orvane/modules)
 install(FILES ${orvane_packaging}/orvane.desktop DESTINATION share/applications)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/hicolor/${size}x${size}/apps/orvane.png

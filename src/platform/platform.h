@@ -66,10 +66,15 @@ struct ProgramExit {
         Exited,   // ended normally with exitCode
         Crashed,  // killed by a signal or an unhandled exception
         Unknown,  // the process could not be waited for (for example it had gone already)
-        Cancelled,  // the person stopped it (a platform's progress window); it was ended
+        Cancelled,  // the person stopped it (a platform's progress window), or a signal to
+                    // this program did (stopSignal); it was ended
     };
     Kind kind = Kind::Exited;
     int exitCode = 0;
+    // With Cancelled: the signal number when not the person's "中止" but a signal to
+    // this program (SIGTERM, SIGINT, SIGHUP) while the started one ran had it stopped.
+    // 0 otherwise, and always on platforms without signals.
+    int stopSignal = 0;
     bool succeeded() const { return kind == Kind::Exited && exitCode == 0; }
 };
 

@@ -264,6 +264,13 @@ bool modOrvane::runGhostscript(Conversion& conversion, PreviousPdf& previous) {
         previous.restore();
     if (!exit) return followRoute(exit.failure());
 
+    if (exit->kind == ProgramExit::Kind::Cancelled && exit->stopSignal != 0) {
+        // The person or the session asked the program itself to end: it ends now,
+        // without a word and without anything further, as a program ended by that
+        // signal would.
+        stopSignal_ = exit->stopSignal;
+        return false;
+    }
     if (exit->kind == ProgramExit::Kind::Cancelled) {
         // The person stopped it: the run ends here, with nothing opened, copied or
         // thrown away, and no further file converted.
@@ -412,6 +419,8 @@ bool modOrvane::anyConverted() const {
 }
 
 MainResult modOrvane::ended() const {
+    // The status a shell gives a program that a signal ended.
+    if (stopSignal_ != 0) return MainResult{false, 128 + stopSignal_};
     const bool allConverted = !conversions_.empty() && std::all_of(conversions_.begin(), conversions_.end(),
                                                                    [](const Conversion& c) { return c.converted; });
     return MainResult{false, allConverted && !failureReported_ ? 0 : 1};

@@ -144,6 +144,7 @@ private:
 
     Route route_ = Route::None;
     bool failureReported_ = false;
+    int stopSignal_ = 0;          // the signal that had the run stopped, if one did
 };
 
 // The program: Main, then the windows' event loop when the settings window is up,

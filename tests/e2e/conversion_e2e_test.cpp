@@ -90,6 +90,20 @@ TEST_F(Orvane, AnswersVersionAndHelpWithStatusZero) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part << " not in:\n" << run.out;
 }
 
+// An answer that cannot be written (a full disk, a closed pipe) is a failure, said on
+// standard error, as any command-line tool says it.
+TEST_F(Orvane, AnswerThatCannotBeWrittenIsAFailure) {
+    for (const char* option : {"--version", "--help"}) {
+        // The shell only sends the output to /dev/full; the program comes as "$0".
+        const Finished run = runProcess({{"sh", "-c", "exec \"$0\" \"$1\" >/dev/full", program().string(), option},
+                                         environment(false, standardPath()),
+                                         work()});
+        ASSERT_TRUE(run.exited) << option;
+        EXPECT_NE(run.status, 0) << option;
+        EXPECT_TRUE(run.err.starts_with("orvane: ")) << option << ": " << run.err;
+    }
+}
+
 // A file of that name in the current folder is a file to convert, as before.
 TEST_F(Orvane, ConvertsAFileNamedLikeAnOption) {
     writePostScript(work() / "--help", "a file called --help");

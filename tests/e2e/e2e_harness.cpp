@@ -94,6 +94,12 @@ Finished runProcess(const Launch& launch) {
     posix_spawn_file_actions_adddup2(&actions, pipes[1][1], STDERR_FILENO);
     if (launch.pipeOnDescriptor3) posix_spawn_file_actions_adddup2(&actions, pipes[2][1], 3);
     posix_spawn_file_actions_addchdir_np(&actions, launch.folder.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (launch.ownProcessGroup) {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    }
 
     std::vector<std::string> words = launch.argv;
     std::vector<char*> argv;
@@ -107,7 +113,8 @@ Finished runProcess(const Launch& launch) {
     // The program itself is named by path; helpers such as xdotool are found on the
     // test's own PATH.
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     for (int i = 0; i < streams; ++i) ::close(pipes[i][1]);
     if (spawned != 0) {
@@ -133,8 +140,9 @@ Finished runProcess(const Launch& launch) {
             ::kill(pid, SIGKILL);
             killed = true;
         }
-        if (::poll(fds, static_cast<nfds_t>(streams), 100) == 0 && launch.answerMessageBoxes &&
-            Clock::now() > firstLook) {
+        const bool quiet = ::poll(fds, static_cast<nfds_t>(streams), 100) == 0;
+        if (quiet && launch.whileRunning) launch.whileRunning(pid);
+        if (quiet && launch.answerMessageBoxes && Clock::now() > firstLook) {
             if (launch.meanwhile)
                 launch.meanwhile(launch.environment);
             else if (launch.boxesInNestedCompositor)

@@ -51,6 +51,12 @@ struct Launch {
     // A third pipe, on descriptor 3 of the process, read like stdout and stderr: a
     // caller that reads the program's output that way waits for every holder of it.
     bool pipeOnDescriptor3 = false;
+    // What the test does to the running program, looked at every 100 ms with nothing
+    // to read (whether or not message boxes are answered).
+    std::function<void(pid_t program)> whileRunning{};
+    // The program leads a process group of its own, as a shell's job does: a
+    // signal to that group is what a Ctrl+C in the terminal sends.
+    bool ownProcessGroup = false;
     std::chrono::seconds patience = kPatience;
 };
 

@@ -222,10 +222,8 @@ TEST_F(Orvane, RecyclesTheSourceIntoTheTrashWithoutADisplay) {
     EXPECT_FALSE(fs::exists(work() / "trash me.ps"));
     EXPECT_NE(readFile(trash() / "files" / "trash me.ps").find("recycled"), std::string::npos);
     const std::string info = readFile(trash() / "info" / "trash me.ps.trashinfo");
-    // Qt writes the path as it is; the freedesktop format would escape the blank.
-    const bool plain = info.find("Path=" + work().string() + "/trash me.ps\n") != std::string::npos;
-    const bool escaped = info.find("Path=" + work().string() + "/trash%20me.ps\n") != std::string::npos;
-    EXPECT_TRUE(plain || escaped) << info;
+    // Escaped as the freedesktop trash asks (the test's folders need no escape).
+    EXPECT_NE(info.find("Path=" + work().string() + "/trash%20me.ps\n"), std::string::npos) << info;
 }
 
 TEST_F(Orvane, CopiesACommandThatAShellReadsBackAsGhostscriptsArguments) {

@@ -84,6 +84,30 @@ TEST_F(Orvane, CancelStopsGhostscriptAndKeepsEverythingAsItWas) {
     EXPECT_FALSE(fs::exists(opened));
 }
 
+// "中止" stops what Ghostscript started as well: here a wrapper whose work is done by
+// a child of its own.
+TEST_F(Orvane, CancelStopsWhatGhostscriptStarted) {
+    writePostScript(work() / "report.ps", "cancelled");
+    const fs::path child = root_ / "child.pid";
+    tool("gs", "#!/bin/sh\nsleep 30 &\necho $! > '" + child.string() + "'\nwait $!\n");
+    auto clicker = std::make_shared<CancelClicker>();
+    Launch launch{{program().string(), (work() / "report.ps").string()}, environment(true, standardPath()), work(),
+                  true};
+    launch.meanwhile = [clicker](const std::vector<std::string>& environment) { (*clicker)(environment); };
+    launch.patience = std::chrono::seconds(25);
+
+    const Finished run = runProcess(launch);
+
+    ASSERT_TRUE(run.exited) << run.err;
+    ASSERT_TRUE(clicker->clickedAt) << "no progress window";
+    ASSERT_TRUE(fs::exists(child));
+    const std::string stat = "/proc/" + readFile(child).substr(0, readFile(child).find('\n')) + "/stat";
+    // Gone, or only waiting to be collected by whoever inherited it.
+    EXPECT_TRUE(waitFor([&] { return readFile(stat).empty() || readFile(stat).find(") Z ") != std::string::npos; }))
+        << "Ghostscript's child still runs";
+    EXPECT_FALSE(fs::exists(work() / "report.pdf"));
+}
+
 // A conversion that is over before half a second never loads Qt, with a display as
 // without one, and its output is the same either way.
 TEST_F(Orvane, QuickConversionShowsNoProgressWindowAndPassesGhostscriptsOutputOn) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: made by CPack from the build, checked by
 # lintian, installed for real with apt-get, used (a conversion by /usr/bin/orvane,
-# the settings window loading its Qt module from /usr/lib/orvane), the launcher and
+# the settings window loading its Qt module from /usr/lib/orvane/modules), the launcher and
 # icons checked where the desktop looks for them, then removed again. The package
 # never stays installed: removal runs on every way out of this script.
 #
@@ -42,9 +42,11 @@ for needed in ghostscript libqt6widgets6 qt6-qpa-plugins 'xclip | wl-clipboard';
   [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 
-# CPack takes /usr/lib/orvane for a library folder and has the package run ldconfig,
-# which lintian calls needless (a warning); harmless, so not shown.
-lintian --fail-on error --suppress-tags maintscript-calls-ldconfig "$deb" || fail "lintian reports errors"
+# No error, and none of the warnings a package of a private module used to get.
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }
+! grep -q 'maintscript-calls-ldconfig' "$work/lintian.log" || fail "the package runs ldconfig for a private module"
+dpkg-deb -e "$deb" "$work/control"
+[ ! -e "$work/control/postinst" ] && [ ! -e "$work/control/postrm" ] || fail "the package has maintainer scripts"
 
 # Installed for real. Every dependency is there already (install-deps.sh), so apt
 # needs no network; recommendations are left out for the same reason.
@@ -81,7 +83,7 @@ for type in application/postscript image/x-eps; do
 done
 [ -f /usr/share/man/man1/orvane.1.gz ] || fail "no manual page where man looks"
 
-# The settings window: the installed program finds its Qt module in /usr/lib/orvane.
+# The settings window: the installed program finds its Qt module in /usr/lib/orvane/modules.
 (cd "$work" && exec orvane) &
 pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^PDF作成Orvane$' | head -1 || true)

@@ -1,6 +1,9 @@
-// A conversion the person stopped (the progress window's "中止"), and what the run
-// tells the platform about each conversion it starts.
+// A conversion stopped before its end (the progress window's "中止", or a signal to
+// the program while Ghostscript worked), and what the run tells the platform about
+// each conversion it starts.
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include "run/run_test_support.h"
 
@@ -45,6 +48,39 @@ TEST(CancelledConversion, KeepsThePreviousPdf) {
     EXPECT_EQ(platform.diskFiles[R"(C:\Work\a.pdf)"], "old");
     EXPECT_EQ(platform.callsOf("runProgram").size(), 1u);
 }
+
+// The program itself was told to end (a terminate, interrupt or hang-up signal)
+// while Ghostscript worked: the platform stopped Ghostscript, the previous PDF is
+// back, and the run ends there without a word, with the status a shell expects of a
+// program ended by that signal.
+struct StopSignalCase {
+    const char* label;
+    int signal;
+    friend std::ostream& operator<<(std::ostream& out, const StopSignalCase& row) { return out << row.label; }
+};
+
+class StoppedBySignal : public testing::TestWithParam<StopSignalCase> {};
+
+TEST_P(StoppedBySignal, EndsTheRunSilentlyWithTheSignalsStatus) {
+    const int signal = GetParam().signal;
+    FakePlatform platform = threeDropped(kAll);
+    platform.addFile(R"(C:\Work\b.pdf)", "old");
+    platform.programExits = {{}, {ProgramExit::Kind::Cancelled, 0, signal}, {}};
+
+    const MainResult result = runMain(platform);
+
+    EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", "gs"}));
+    EXPECT_EQ(result.exitStatus, 128 + signal);
+    EXPECT_FALSE(result.settingsWindowShown);
+    EXPECT_EQ(platform.diskFiles[R"(C:\Work\b.pdf)"], "old");
+    EXPECT_EQ(platform.diskFiles[kB], "page");
+}
+
+// The numbers are those of Linux (and of every POSIX system for these three).
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedBySignal,
+                         testing::Values(StopSignalCase{"hangUp", 1}, StopSignalCase{"interrupt", 2},
+                                         StopSignalCase{"terminate", 15}),
+                         [](const auto& row) { return std::string(row.param.label); });
 
 // The platform can say which file it works on, and which of how many.
 TEST(ProgramCalls, NameTheFileAndItsPlaceInTheBatch) {

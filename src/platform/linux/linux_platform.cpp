@@ -29,13 +29,15 @@ namespace {
 
 // The toolkit module lives beside the program in a portable folder, so that folder is
 // complete in itself wherever it is copied; an installation under a prefix keeps it
-// in <prefix>/lib/orvane/ beside <prefix>/bin/, the private library folder Linux
-// distributions give a program. Both are found from the program's own place, so an
+// in <prefix>/lib/orvane/modules/ beside <prefix>/bin/, in the private library folder
+// Linux distributions give a program (a folder below it: packaging tools take a file
+// directly in lib/<name>/ for a shared library the system's loader must be told
+// about, which a module the program loads by its path is not). Both are found from the program's own place, so an
 // installation can be moved. Failing those, it is looked for where the dynamic loader
 // looks for libraries: a program that links the module (the platform's tests) finds
 // it through its run path. Never closed: Qt, once started, stays until the process ends.
 std::array<std::string, 3> modulePlaces(const std::string& programFolder) {
-    return {programFolder + "/" ORVANE_QT_MODULE_NAME, programFolder + "/../lib/orvane/" ORVANE_QT_MODULE_NAME,
+    return {programFolder + "/" ORVANE_QT_MODULE_NAME, programFolder + "/../lib/orvane/modules/" ORVANE_QT_MODULE_NAME,
             ORVANE_QT_MODULE_NAME};
 }
 
@@ -96,6 +98,11 @@ void makeFolders(const std::string& folder) {
 
 LinuxPlatform::LinuxPlatform(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+    // Qt's trash and the desktop's programs find the home folder through HOME alone;
+    // a session without it (a service, `env -i`) gets the account's, as the settings
+    // do. Set here, before any thread could read the environment.
+    if (const char* home = std::getenv("HOME"); home == nullptr || home[0] == '\0')
+        ::setenv("HOME", homeFolder().c_str(), 1);
     // Programs the toolkit starts (the desktop's opener) pass on what they inherit;
     // the descriptors a caller handed us above 2 stop here.
     posix::closeInheritedDescriptorsOnExec();
@@ -220,8 +227,13 @@ Status LinuxPlatform::writeProfileString(const std::string& file, const std::str
     if (auto checked = refuseNul("write the settings", {file, section, key, value}); !checked) return checked;
     // The per-user settings folder does not exist before the first save.
     makeFolders(file.substr(0, file.rfind('/') + 1));
-    if (!profile::writeProfileValue(file, section, key, value)) return Failure{"cannot write " + file};
-    return succeeded();
+    errno = 0;
+    if (profile::writeProfileValue(file, section, key, value)) return succeeded();
+    // The settings window tells the person the save failed; whoever started the
+    // program from a terminal learns why (once for the keys of one save).
+    const Failure failure{"cannot write " + file + (errno != 0 ? std::string(": ") + std::strerror(errno) : "")};
+    reportFailure(failure.reason);
+    return failure;
 }
 
 // --- Ghostscript
@@ -289,11 +301,7 @@ Outcome<ProgramExit> LinuxPlatform::runProgram(const ProgramCall& call) {
     if (!call.program.empty() && !argv.empty()) argv.front() = call.program;
     // Without a display nothing can be shown: the program writes straight to our
     // output, as if started alone.
-    if (!displayNamed()) {
-        const Outcome<pid_t> started = posix::startProgram(argv);
-        if (!started) return started.failure();
-        return posix::waitForExit(*started);
-    }
+    if (!displayNamed()) return runUnwatched(argv);
     ProgressWindow progress(*this, call);
     return runWatched(argv, progress, kProgressGrace);
 }

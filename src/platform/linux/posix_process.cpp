@@ -12,6 +12,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/linux/stop_signals.h"
+
 extern char** environ;
 
 namespace orvane::posix {
@@ -41,7 +43,15 @@ public:
         sigemptyset(&none);
         posix_spawnattr_setsigdefault(&attributes_, &all);
         posix_spawnattr_setsigmask(&attributes_, &none);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        flags_ = static_cast<short>(flags_ | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        posix_spawnattr_setflags(&attributes_, flags_);
+    }
+
+    // The program leads a new process group of its own number.
+    void ownProcessGroup() {
+        posix_spawnattr_setpgroup(&attributes_, 0);
+        flags_ = static_cast<short>(flags_ | POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setflags(&attributes_, flags_);
     }
 
     void connect(int stream, int target) {
@@ -61,6 +71,7 @@ public:
 private:
     posix_spawnattr_t attributes_;
     posix_spawn_file_actions_t actions_;
+    short flags_ = 0;
 };
 
 // glibc 2.36 declares pidfd_open without C linkage for C++; the system call is the same.
@@ -86,7 +97,7 @@ void ownSignalState() {
     for (int signal = 1; signal < NSIG; ++signal) {
         struct sigaction current {};
         if (::sigaction(signal, nullptr, &current) != 0) continue;  // numbers glibc keeps for itself
-        if (current.sa_handler != SIG_IGN) continue;
+        if (current.sa_handler != SIG_IGN || isStopSignal(signal)) continue;
         struct sigaction byDefault {};
         byDefault.sa_handler = SIG_DFL;
         ::sigaction(signal, &byDefault, nullptr);
@@ -98,7 +109,7 @@ void ownSignalState() {
 
 void closeInheritedDescriptorsOnExec() { ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC); }
 
-Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const StandardStreams& streams, int* startError) {
+Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const StartOptions& options, int* startError) {
     if (argv.empty()) return Failure{"no program named"};
     // What was inherited must not decide whether the program can be waited for.
     ownSignalState();
@@ -110,10 +121,11 @@ Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const Standard
 
     SpawnSetup setup;
     setup.cleanSignals();
-    setup.connect(streams.input, STDIN_FILENO);
-    setup.connect(streams.output, STDOUT_FILENO);
-    setup.connect(streams.error, STDERR_FILENO);
+    setup.connect(options.input, STDIN_FILENO);
+    setup.connect(options.output, STDOUT_FILENO);
+    setup.connect(options.error, STDERR_FILENO);
     setup.closeTheRest();
+    if (options.ownProcessGroup) setup.ownProcessGroup();
 
     // glibc reports a program it cannot find or execute as posix_spawnp's result.
     pid_t pid = 0;

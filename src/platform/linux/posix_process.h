@@ -18,19 +18,25 @@
 
 namespace orvane::posix {
 
-// Where a started program's standard stream goes.
+// Where a started program's standard streams go, and in which process group it runs.
 inline constexpr int kInherit = -1;   // the same as ours
 inline constexpr int kDevNull = -2;   // /dev/null
-struct StandardStreams {
+struct StartOptions {
     int input = kInherit;   // or a descriptor of ours, handed over as descriptor 0
     int output = kInherit;  // as descriptor 1
     int error = kInherit;   // as descriptor 2
+    // A process group of its own, led by the program, so that it can be stopped with
+    // everything it starts (a wrapper script's Ghostscript), and a Ctrl+C in the
+    // terminal reaches this program only, which decides what happens to it.
+    bool ownProcessGroup = false;
 };
 
 // Takes back what an ancestor left in this process's signal state: a signal left
 // ignored is handled by default again, and none stays blocked in the calling thread.
 // Without this, a parent that ignores SIGCHLD makes the kernel reap our children
-// itself, and waiting for Ghostscript fails although it ran. Done once per process;
+// itself, and waiting for Ghostscript fails although it ran. The signals that ask the
+// program to end (stop_signals.h) stay ignored where they were: nohup and a script's
+// background job mean the program to live through them. Done once per process;
 // handlers the process installed itself stay.
 void ownSignalState();
 
@@ -42,7 +48,7 @@ void closeInheritedDescriptorsOnExec();
 // looked up on PATH when it holds no '/'. Failure: it could not be found or started
 // (the reason names the program and the cause; the cause's errno goes to
 // `startError` when given, ENOENT for a program not on the search path).
-Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const StandardStreams& streams = {},
+Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const StartOptions& options = {},
                             int* startError = nullptr);
 
 // Waits for the program's end, through interruptions by signals.

@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
 
 #include "platform/linux/posix_io.h"
 #include "platform/linux/posix_process.h"
+#include "platform/linux/stop_signals.h"
 
 namespace orvane {
 
@@ -94,41 +96,44 @@ bool passOn(PassedStream& stream, int index, LatestLines& latest) {
     }
 }
 
-// The person asked to stop the program: first asked to end, then made to.
-class Stopping {
-public:
-    void request(pid_t pid) {
-        if (requestedAt_) return;
-        ::kill(pid, SIGTERM);
-        requestedAt_ = Clock::now();
-    }
-    void insist(pid_t pid) {
-        if (!requestedAt_ || killed_ || Clock::now() - *requestedAt_ < kStopPatience) return;
-        ::kill(pid, SIGKILL);
-        killed_ = true;
-    }
-    bool requested() const { return requestedAt_.has_value(); }
+// Ghostscript runs as the leader of a process group of its own, without our
+// terminal's input: in a background group, reading the terminal would stop it (SIGTTIN)
+// and the run would wait for ever.
+posix::StartOptions ghostscriptStart(int output, int error) { return {posix::kDevNull, output, error, true}; }
 
-private:
-    std::optional<Clock::time_point> requestedAt_;
-    bool killed_ = false;
-};
+// How the run ended: the program's own end, or a stop, and whose.
+ProgramExit ending(const ProgramExit& exit, const posix::GroupStop& stop, const posix::StopSignals& signals) {
+    if (signals.received() != 0) return ProgramExit{ProgramExit::Kind::Cancelled, 0, signals.received()};
+    if (stop.requested()) return ProgramExit{ProgramExit::Kind::Cancelled, 0};
+    return exit;
+}
 
 }  // namespace
 
 void LatestLines::add(int stream, std::string_view piece) {
     std::string& partial = partial_[stream];
-    for (const char ch : piece) {
-        if (ch == '\r') continue;
-        if (ch != '\n') {
-            partial += ch;
-            continue;
-        }
+    for (;;) {
+        const std::size_t end = piece.find('\n');
+        const std::size_t from = partial.size();
+        partial += piece.substr(0, end);
+        partial.erase(std::remove(partial.begin() + static_cast<std::ptrdiff_t>(from), partial.end(), '\r'),
+                      partial.end());
+        keepTail(partial);
+        if (end == std::string_view::npos) break;
         complete_.push_back(std::move(partial));
         partial.clear();
         if (complete_.size() > keep_) complete_.erase(complete_.begin());
+        piece.remove_prefix(end + 1);
     }
     ++version_;
+}
+
+void LatestLines::keepTail(std::string& line) const {
+    if (line.size() <= lineBytes_) return;
+    std::size_t cut = line.size() - lineBytes_;
+    // A UTF-8 character's continuation bytes (10xxxxxx) go with the character's start.
+    while (cut < line.size() && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) ++cut;
+    line.erase(0, cut);
 }
 
 std::vector<std::string> LatestLines::lines() const {
@@ -143,7 +148,8 @@ Outcome<ProgramExit> runWatched(const std::vector<std::string>& argv, ProgressDi
     Pipe out;
     Pipe err;
     if (!out.ok() || !err.ok()) return Failure{"cannot make pipes for " + argv.front()};
-    const Outcome<pid_t> started = posix::startProgram(argv, {posix::kInherit, out.writeEnd(), err.writeEnd()});
+    const posix::StopSignals signals;  // from before the start: none goes unseen
+    const Outcome<pid_t> started = posix::startProgram(argv, ghostscriptStart(out.writeEnd(), err.writeEnd()));
     out.closeWriteEnd();  // the program holds them now; ours would keep the pipes open
     err.closeWriteEnd();
     if (!started) return started.failure();
@@ -159,7 +165,7 @@ Outcome<ProgramExit> runWatched(const std::vector<std::string>& argv, ProgressDi
 
     using Showing = ProgressDisplay::Showing;
     std::optional<Showing> showing;  // nothing before the grace period is over
-    Stopping stopping;
+    posix::GroupStop stopping(kStopPatience);
     std::optional<ProgramExit> exit;
     while (!exit) {
         const auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
@@ -170,8 +176,11 @@ Outcome<ProgramExit> runWatched(const std::vector<std::string>& argv, ProgressDi
         if (showing == Showing::NotYet || showing == Showing::Shown || stopping.requested()) wait = kRefreshEvery;
         if (process < 0 && (wait.count() < 0 || wait > kLookForTheEndEvery)) wait = kLookForTheEndEvery;
 
-        pollfd watched[3] = {{process, POLLIN, 0}, {streams[0].read, POLLIN, 0}, {streams[1].read, POLLIN, 0}};
-        ::poll(watched, 3, static_cast<int>(wait.count()));
+        // A signal that came stays readable: looked at until the stop is under way.
+        const int signal = stopping.requested() ? -1 : signals.descriptor();
+        pollfd watched[4] = {{process, POLLIN, 0}, {streams[0].read, POLLIN, 0}, {streams[1].read, POLLIN, 0},
+                             {signal, POLLIN, 0}};
+        ::poll(watched, 4, static_cast<int>(wait.count()));
         for (int i = 0; i < 2; ++i) {
             if (streams[i].read >= 0 && watched[i + 1].revents != 0 && !passOn(streams[i], i, latest))
                 streams[i].read = -1;  // the Pipe still closes it
@@ -179,7 +188,9 @@ Outcome<ProgramExit> runWatched(const std::vector<std::string>& argv, ProgressDi
         exit = posix::collectIfEnded(pid);
         if (exit) break;
 
-        if ((!showing && Clock::now() - start >= grace) || showing == Showing::NotYet) showing = display.show();
+        if (signals.received() != 0) stopping.request(pid);
+        const bool showNow = (!showing && Clock::now() - start >= grace) || showing == Showing::NotYet;
+        if (showNow && !stopping.requested()) showing = display.show();
         const bool shown = showing == Showing::Shown;
         if (shown && display.refresh(std::chrono::duration_cast<milliseconds>(Clock::now() - start), latest.lines()))
             stopping.request(pid);
@@ -191,8 +202,32 @@ Outcome<ProgramExit> runWatched(const std::vector<std::string>& argv, ProgressDi
     for (int i = 0; i < 2; ++i)
         if (streams[i].read >= 0) passOn(streams[i], i, latest);
     if (showing == Showing::Shown) display.close();
-    if (stopping.requested()) return ProgramExit{ProgramExit::Kind::Cancelled, 0};
-    return *exit;
+    stopping.finish(pid);
+    return ending(*exit, stopping, signals);
+}
+
+Outcome<ProgramExit> runUnwatched(const std::vector<std::string>& argv) {
+    const posix::StopSignals signals;
+    const Outcome<pid_t> started = posix::startProgram(argv, ghostscriptStart(posix::kInherit, posix::kInherit));
+    if (!started) return started.failure();
+    const pid_t pid = *started;
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    posix::GroupStop stopping(kStopPatience);
+    std::optional<ProgramExit> exit;
+    while (!(exit = posix::collectIfEnded(pid))) {
+        if (signals.received() != 0) stopping.request(pid);
+        stopping.insist(pid);
+        // Nothing but the program's end or a signal wakes us, unless a stop is under
+        // way (its patience) or the kernel has no process descriptor.
+        milliseconds wait{-1};
+        if (stopping.requested()) wait = kRefreshEvery;
+        if (process < 0) wait = kLookForTheEndEvery;
+        pollfd watched[2] = {{process, POLLIN, 0}, {stopping.requested() ? -1 : signals.descriptor(), POLLIN, 0}};
+        ::poll(watched, 2, static_cast<int>(wait.count()));
+    }
+    if (process >= 0) ::close(process);
+    stopping.finish(pid);
+    return ending(*exit, stopping, signals);
 }
 
 }  // namespace orvane

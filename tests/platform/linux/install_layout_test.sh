@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installation as a user gets it: `cmake --install` into a fresh prefix laid out
 # as /usr is, every file where the desktop and man look for it, then the installed
-# program run from there: it finds its Qt module in lib/orvane/ (its settings window
+# program run from there: it finds its Qt module in lib/orvane/modules/ (its settings window
 # shows), and "設 定" writes Setting.ini into $XDG_CONFIG_HOME/orvane/, not beside the
 # program. Runs under Xvfb.
 #
@@ -22,7 +22,7 @@ prefix="$work/staged prefix/usr"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 [ -x "$prefix/bin/orvane" ] || fail "bin/orvane missing or not executable"
-[ -f "$prefix/lib/orvane/liborvane_qt.so" ] || fail "the Qt module is not in lib/orvane/"
+[ -f "$prefix/lib/orvane/modules/liborvane_qt.so" ] || fail "the Qt module is not in lib/orvane/modules/"
 [ "$(find "$prefix/bin" -type f | wc -l)" = 1 ] || fail "bin/ holds more than the program: $(ls "$prefix/bin")"
 
 desktop="$prefix/share/applications/orvane.desktop"

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,11 +28,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <ostream>
 #include <sstream>
 #include <thread>
 
 #include "folder/modFolder.h"
+#include "platform/linux/watched_program.h"
 #include "test_support.h"
 
 namespace orvane {
@@ -88,6 +91,102 @@ void expectTrashed(const TempFolder& folder, LinuxPlatform& platform) {
     const Outcome<int> missing = platform.moveToRecycleBin(0, folder / "missing.ps");
     ASSERT_TRUE(missing.ok());
     EXPECT_NE(*missing, 0);
+}
+
+struct TrashNameCase {
+    const char* label;
+    const char* name;
+    const char* path;  // as the .trashinfo's Path= gives the name
+    friend std::ostream& operator<<(std::ostream& out, const TrashNameCase& row) { return out << row.label; }
+};
+
+class LinuxNoDisplayTrashInfo : public testing::TestWithParam<TrashNameCase> {};
+
+// The freedesktop trash gives the original path in Path= escaped as in a URL, so
+// that a file manager restores the file where it was.
+TEST_P(LinuxNoDisplayTrashInfo, GivesTheOriginalPathEscaped) {
+    TempFolder folder;
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", (folder / "data").c_str());
+    writeFile(folder / GetParam().name, "%!PS\n");
+    LinuxPlatform platform = makePlatform();
+
+    const Outcome<int> moved = platform.moveToRecycleBin(0, folder / GetParam().name);
+
+    ASSERT_TRUE(moved.ok());
+    ASSERT_EQ(*moved, 0);
+    const std::string info =
+        readFile(folder.path() / "data" / "Trash" / "info" / (std::string(GetParam().name) + ".trashinfo"));
+    // The temporary folder's own name needs no escape.
+    EXPECT_NE(info.find("\nPath=" + folder.path().string() + "/" + GetParam().path + "\n"), std::string::npos)
+        << info;
+    EXPECT_TRUE(info.starts_with("[Trash Info]\n")) << info;
+    EXPECT_NE(info.find("\nDeletionDate="), std::string::npos) << info;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LinuxNoDisplayTrashInfo,
+    testing::Values(TrashNameCase{"plain", "report-1_a.~.ps", "report-1_a.~.ps"},
+                    TrashNameCase{"blank", "my report.ps", "my%20report.ps"},
+                    TrashNameCase{"percent", "50%.ps", "50%25.ps"},
+                    TrashNameCase{"hash", "#1.ps", "%231.ps"},
+                    TrashNameCase{"nonAscii", "日本.ps", "%E6%97%A5%E6%9C%AC.ps"},
+                    TrashNameCase{"shellCharacters", "it's $x.ps", "it%27s%20%24x.ps"}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+// Without HOME (a service, `env -i`), the trash is the account's own, in the home
+// folder the account database names, as the settings are. Only this test's own file
+// goes there, and it is taken out again.
+TEST(LinuxNoDisplayTrash, WithoutHomeIsTheAccountsOwn) {
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    const std::string name = "orvane-trash-test-" + std::to_string(::getpid()) + ".ps";
+    TempFolder folder;
+    writeFile(folder / name, "%!PS\n");
+    const ScopedEnvironment home("HOME", nullptr);
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", nullptr);
+    LinuxPlatform platform = makePlatform();
+
+    const Outcome<int> moved = platform.moveToRecycleBin(0, folder / name);
+
+    std::set<fs::path> found;
+    for (const fs::path& trash : {fs::path(account->pw_dir) / ".local/share/Trash", fs::path("/.local/share/Trash")}) {
+        for (const fs::path& file : {trash / "files" / name, trash / "info" / (name + ".trashinfo")}) {
+            if (fs::exists(file)) found.insert(file);
+            std::error_code ignored;
+            fs::remove(file, ignored);
+        }
+    }
+    ASSERT_TRUE(moved.ok());
+    EXPECT_EQ(*moved, 0);
+    const fs::path accountTrash = fs::path(account->pw_dir) / ".local/share/Trash";
+    EXPECT_EQ(found,
+              (std::set<fs::path>{accountTrash / "files" / name, accountTrash / "info" / (name + ".trashinfo")}));
+}
+
+// What a program writes without a line break, 64 MB in the pipe's pieces: of the
+// unfinished line only a tail is kept, from a character's start, and a line break
+// after it goes on as ever. Lines of an ordinary length stay whole.
+TEST(LinuxProcessOutput, KeepsOnlyABoundedTailOfALineWithoutEnd) {
+    LatestLines latest(64);
+    latest.add(1, "GPL Ghostscript: " + std::string(300, '-') + "\n");
+    // "変換中." is 10 bytes; pieces of 4093 bytes end anywhere in a character.
+    std::string text;
+    for (int i = 0; i < 4093; ++i) text += "変換中.";
+    for (std::size_t i = 0; i < 64 * 256; ++i) latest.add(0, std::string_view(text).substr(i % 10 * 4093, 4093));
+    latest.add(0, "変換中 done");
+
+    std::vector<std::string> lines = latest.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "GPL Ghostscript: " + std::string(300, '-'));
+    EXPECT_LE(lines[1].size(), 4096u);
+    EXPECT_TRUE(lines[1].ends_with("変換中 done"));
+    EXPECT_NE(static_cast<unsigned char>(lines[1].front()) & 0xC0, 0x80) << "starts inside a character";
+
+    latest.add(0, "\nnext line\n");
+    lines = latest.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].ends_with("変換中 done"));
+    EXPECT_EQ(lines[2], "next line");
 }
 
 // ---------------------------------------------------------------------------------

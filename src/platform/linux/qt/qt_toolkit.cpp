@@ -27,13 +27,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
 
 #include "platform/linux/gui_toolkit.h"
+#include "platform/linux/qt/fixed_window.h"
 #include "platform/linux/qt/qt_text.h"
 #include "platform/linux/qt/qt_window.h"
 
@@ -124,6 +127,73 @@ bool establishHomeTrash() {
     return true;
 }
 
+// A path as the freedesktop trash wants it in Path=: escaped as in a URL, byte by
+// byte, all but the unreserved characters and "/".
+std::string escapedTrashPath(const QByteArray& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (const char ch : path) {
+        const auto byte = static_cast<unsigned char>(ch);
+        const bool unreserved =
+            (byte < 0x80 && std::isalnum(byte) != 0) || std::string_view("-._~/").find(ch) != std::string_view::npos;
+        if (unreserved) {
+            escaped += ch;
+        } else {
+            escaped += '%';
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0xF];
+        }
+    }
+    return escaped;
+}
+
+// Qt writes the file's .trashinfo with the path as it is, where '%', '#', blanks and
+// non-ASCII bytes must be escaped; a file manager then restores to the wrong place or
+// shows the entry broken. The description is written again, whole, in its place.
+bool describeOriginalPath(const QString& inTrash, const QByteArray& original) {
+    const QFileInfo trashed(inTrash);
+    const QString info = trashed.dir().absolutePath() + QStringLiteral("/../info/") + trashed.fileName() +
+                         QStringLiteral(".trashinfo");
+    QFile described(info);
+    if (!described.open(QIODevice::ReadOnly)) return false;
+    std::string text;
+    for (const QByteArray& line : described.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        text += line.startsWith("Path=") ? "Path=" + escapedTrashPath(original) : line.toStdString();
+        text += '\n';
+    }
+    described.close();
+    QFile rewritten(info + QStringLiteral(".new"));
+    if (!rewritten.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    const bool written = rewritten.write(text.data(), static_cast<qint64>(text.size())) ==
+                         static_cast<qint64>(text.size());
+    rewritten.close();
+    const bool replaced = written && ::rename(QFile::encodeName(rewritten.fileName()).constData(),
+                                              QFile::encodeName(info).constData()) == 0;
+    if (!replaced) {
+        rewritten.remove();
+        return false;
+    }
+    return true;
+}
+
+// A message box sizes itself (fixed) when shown; on Wayland it then has to keep that
+// size the way the program's windows do (fixed_window.h).
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (onWayland() && !sizeKept_) keepFixedSize(*this, size());
+        sizeKept_ = true;
+    }
+
+private:
+    bool sizeKept_ = false;
+};
+
 QApplication* runningApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 class QtToolkit : public GuiToolkit {
@@ -144,14 +214,19 @@ public:
         // moves the file into a "files" folder there: a file goes into a real trash or
         // stays where it is.
         if (!establishHomeTrash()) return false;
-        return QFile::moveToTrash(toQt(path));
+        const QByteArray original = QFile::encodeName(QFileInfo(toQt(path)).absoluteFilePath());
+        QString inTrash;
+        if (!QFile::moveToTrash(toQt(path), &inTrash)) return false;
+        // The file is in the trash whatever becomes of its description.
+        (void)describeOriginalPath(inTrash, original);
+        return true;
     }
 
     std::string platformName() const override { return fromQt(QGuiApplication::platformName()); }
 
     void messageBox(const std::string& caption, const std::string& text, WindowHandle owner) override {
         // A parent makes the box the owner window's own: over it, and blocking it.
-        QMessageBox box(owner != 0 ? QWidget::find(static_cast<WId>(owner)) : nullptr);
+        MessageBox box(owner != 0 ? QWidget::find(static_cast<WId>(owner)) : nullptr);
         box.setIcon(QMessageBox::NoIcon);
         box.setWindowTitle(toQt(caption));
         box.setTextFormat(Qt::PlainText);  // a file name with "<" is shown as written

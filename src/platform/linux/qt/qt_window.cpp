@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/qt/fixed_window.h"
 #include "platform/linux/qt/qt_text.h"
 
 namespace orvane {
@@ -358,8 +359,7 @@ private:
         if (const QScreen* screen = QGuiApplication::primaryScreen()) dpi_ = screen->logicalDotsPerInch();
 
         // Fixed frame with the close box only; the size is fixed below.
-        Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                Qt::MSWindowsFixedSizeDialogHint;
+        Qt::WindowFlags flags = fixedFrameFlags();
         // A tool window without parent stays out of the taskbar, has no owner and is
         // not modal; on X11 it also carries the skip-taskbar state (below).
         flags |= layout_.showInTaskbar ? Qt::Window : Qt::Tool;
@@ -372,21 +372,24 @@ private:
         form->setWindowIcon(programIcon());
         form->setFont(defaultWindowFont());
         const QSize client(pixels(layout_.clientWidth), pixels(layout_.clientHeight));
-        form->setFixedSize(client);
+        // The controls' area: the window itself, or below a title bar of our own.
+        QWidget* area = addOwnTitleBar(*form, client);
+        const QSize whole(client.width(), (area == form ? 0 : area->y()) + client.height());
+        keepFixedSize(*form, whole);
         if (layout_.fixedPosition) {
             // The client area's top-left corner, not the frame's.
             form->setGeometry(QRect(QPoint(pixels(layout_.fixedPosition->left), pixels(layout_.fixedPosition->top)),
-                                    client));
+                                    whole));
         }
 
         // Frames first, so that the controls inside them find their parent.
         auto* options = new QButtonGroup(form);
         auto* tabToSelected = new TabToSelectedOption(form);
         for (const ControlLayout& layout : layout_.controls) {
-            if (layout.kind == ControlKind::Frame) createControl(layout, form, options, tabToSelected);
+            if (layout.kind == ControlKind::Frame) createControl(layout, area, options, tabToSelected);
         }
         for (const ControlLayout& layout : layout_.controls) {
-            if (layout.kind != ControlKind::Frame) createControl(layout, form, options, tabToSelected);
+            if (layout.kind != ControlKind::Frame) createControl(layout, area, options, tabToSelected);
         }
         setTabOrder();
         if (!layout_.showInTaskbar) keepOutOfTaskbar(*form);
@@ -399,10 +402,10 @@ private:
         if (QWidget* focus = widgetOf(layout_.initialFocus)) focus->setFocus(Qt::OtherFocusReason);
     }
 
-    void createControl(const ControlLayout& layout, QWidget* form, QButtonGroup* options, QObject* tabToSelected) {
+    void createControl(const ControlLayout& layout, QWidget* area, QButtonGroup* options, QObject* tabToSelected) {
         Control& c = control(layout.name);
-        QWidget* parent = layout.container.empty() ? form : widgetOf(layout.container);
-        if (parent == nullptr) parent = form;
+        QWidget* parent = layout.container.empty() ? area : widgetOf(layout.container);
+        if (parent == nullptr) parent = area;
 
         QWidget* widget = nullptr;
         switch (layout.kind) {

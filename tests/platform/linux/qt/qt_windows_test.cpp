@@ -26,6 +26,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -335,6 +337,23 @@ TEST_F(QtWindows, SavingTwiceGivesTheSameFileWithTheTypedFolderOnce) {
     EXPECT_EQ(readFile(iniPath), "[PDFOUT]\nPath=Default\n" + keys);
 }
 
+// What the process writes on its standard error while `action` runs.
+std::string printedOnStderr(const std::function<void()>& action) {
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    std::FILE* capture = std::tmpfile();
+    ::dup2(::fileno(capture), STDERR_FILENO);
+    action();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::string printed;
+    std::rewind(capture);
+    for (int ch; (ch = std::fgetc(capture)) != EOF;) printed += static_cast<char>(ch);
+    std::fclose(capture);
+    return printed;
+}
+
 TEST_F(QtWindows, AFolderThatCannotBeWrittenIsReportedOnce) {
     // Root writes into a read-only folder regardless; a folder in the way of the file
     // stops every user.
@@ -357,12 +376,17 @@ TEST_F(QtWindows, AFolderThatCannotBeWrittenIsReportedOnce) {
         text = box->text().toStdString();
         box->button(QMessageBox::Ok)->click();
     });
-    QTest::mouseClick(control(window, "Command1"), Qt::LeftButton);
+    const std::string printed =
+        printedOnStderr([&] { QTest::mouseClick(control(window, "Command1"), Qt::LeftButton); });
 
     EXPECT_EQ(answerer.answered(), 1);
     EXPECT_EQ(title, build::kApplicationTitle);
     EXPECT_NE(text.find(iniPath.string()), std::string::npos) << text;
     EXPECT_NE(text.find("設定を保存できませんでした"), std::string::npos) << text;
+    // Whoever started the program from a terminal learns why, once.
+    EXPECT_TRUE(printed.starts_with("orvane: ")) << printed;
+    EXPECT_NE(printed.find(iniPath.string()), std::string::npos) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_EQ(owner, window) << "the box belongs to the settings window";
     EXPECT_TRUE(window->isVisible());
 }

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The manual pages as `man` shows them: the English one renders without a warning,
+# and both tell what the README tells a user of the Linux program: the kept copy of
+# the previous PDF, the checks before Ghostscript with their messages, several files,
+# "中止" and the signals, and every exit status.
+#
+#   manual_page_test.sh <source folder>
+set -euo pipefail
+pages=$1/packaging/linux
+failed=0
+
+warnings=$(LANG=C.UTF-8 MANWIDTH=80 man --warnings -l "$pages/orvane.1" 2>&1 >/dev/null)
+[ -z "$warnings" ] || { echo "orvane.1 renders with warnings:"; echo "$warnings"; failed=1; }
+
+# What each page must show, one text a line, the same for both languages where the
+# text is the program's own.
+common=(
+  ".report.pdf.orvane-kept"
+  "変換するファイルが見つかりません。"
+  "PDFファイルの出力先フォルダが見つかりません。"
+  "PDFファイルに書き込めません。"
+  "orvane a.ps b.ps"
+  "中止"
+  "変換を中止しました。"
+  "128"
+  "129"
+  "130"
+  "143"
+  "orvane: "
+)
+english=("The previous PDF" "Checks before Ghostscript starts" "Several files" "EXIT STATUS" "SIGTERM")
+japanese=("以前の PDF" "Ghostscript を起動する前の確認" "複数のファイル" "終了ステータス" "SIGTERM")
+
+check() {
+  local page=$1 locale=$2
+  shift 2
+  local shown
+  # Lines joined, so that a text the page breaks across lines is found whole.
+  shown=$(LANG=$locale MANWIDTH=200 man -l "$pages/$page" 2>/dev/null | sed 's/^ *//' | tr '\n' ' ' | tr -s ' ')
+  for text in "$@"; do
+    [[ "$shown" == *"$text"* ]] || { echo "$page does not show: $text"; failed=1; }
+  done
+}
+check orvane.1 C.UTF-8 "${common[@]}" "${english[@]}"
+check orvane.ja.1 ja_JP.UTF-8 "${common[@]}" "${japanese[@]}"
+exit "$failed"
