@@ -1,7 +1,6 @@
 #include "run/eps_figure.h"
 
 #include <array>
-#include <charconv>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -52,25 +51,33 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // A PostScript number as box comments write them: a sign, digits, at most one point.
+// A decimal number as DSC comments write it: an optional sign, digits, at most one
+// point. Read digit by digit: a library conversion of a double would make the
+// program load libm at every start, for the rounding mode it sets.
 std::optional<double> numberOf(std::string_view word) {
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-    std::string_view digits = word;
-    if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
-    int points = 0;
-    int figures = 0;
-    for (char c : digits) {
-        if (c == '.')
-            ++points;
-        else if (c >= '0' && c <= '9')
-            ++figures;
-        else
-            return std::nullopt;
-    }
-    if (points > 1 || figures == 0) return std::nullopt;
+    const bool negative = !word.empty() && word.front() == '-';
+    if (negative) word.remove_prefix(1);
     double value = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
-    return value;
+    double scale = 0;  // 0 before the point, then the worth of the next digit
+    int figures = 0;
+    for (char c : word) {
+        if (c == '.' && scale == 0) {
+            scale = 0.1;
+        } else if (c >= '0' && c <= '9') {
+            ++figures;
+            if (scale == 0) {
+                value = value * 10 + (c - '0');
+            } else {
+                value += (c - '0') * scale;
+                scale /= 10;
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (figures == 0) return std::nullopt;
+    return negative ? -value : value;
 }
 
 StatedBox statedBox(std::string_view value) {

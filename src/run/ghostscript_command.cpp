@@ -1,8 +1,5 @@
 #include "run/ghostscript_command.h"
 
-#include <array>
-#include <charconv>
-#include <cmath>
 #include <vector>
 
 namespace orvane {
@@ -33,12 +30,23 @@ std::string escapedForOutputFile(const std::string& path) {
 }
 
 // A length in points as Ghostscript reads it whatever the locale: a point, no
-// exponent, no trailing zeros, to a ten-thousandth of a point.
+// exponent, no trailing zeros, to a ten-thousandth of a point. Rounded by hand, half
+// away from zero: std::round would make the program load libm for this one call.
 std::string pointsText(double points) {
-    const double rounded = std::round(points * 10000) / 10000 + 0.0;  // + 0.0: no "-0"
-    std::array<char, 400> text{};  // the largest double written out in full
-    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), rounded, std::chars_format::fixed);
-    return error == std::errc() ? std::string(text.data(), end) : std::string("0");
+    constexpr double kLargest = 1e12;  // far beyond any page; keeps the count of units in range
+    const double bounded = points > kLargest ? kLargest : points < -kLargest ? -kLargest : points;
+    const long long units = static_cast<long long>(bounded * 10000 + (bounded < 0 ? -0.5 : 0.5));
+    const unsigned long long magnitude = units < 0 ? 0ULL - static_cast<unsigned long long>(units)
+                                                   : static_cast<unsigned long long>(units);
+    std::string text = units < 0 ? "-" : "";
+    text += std::to_string(magnitude / 10000);
+    if (const unsigned long long fraction = magnitude % 10000; fraction != 0) {
+        std::string digits = std::to_string(fraction);
+        digits.insert(0, 4 - digits.size(), '0');
+        while (digits.back() == '0') digits.pop_back();
+        text += '.' + digits;
+    }
+    return text;
 }
 
 // The page of an EPS figure is its bounding box. Ghostscript crops to a box it finds
