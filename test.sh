@@ -5,16 +5,17 @@
 # zip and installer, and the Windows tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
+source scripts/build-folders.sh
 
 scripts/install-deps.sh
 
 echo "== Linux build and tests"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build/test -j"$(nproc)"
+cmake -S . -B "$test_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$test_build" -j"$(nproc)"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
-xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
-  ctest --test-dir build/test --output-on-failure
+# Each test that needs a display brings its own (scripts/with-display.sh).
+ctest --test-dir "$test_build" --output-on-failure
 
 echo "== Fuzzing (core only, clang)"
 scripts/fuzz.sh

@@ -2,13 +2,15 @@
 # Time from starting the Linux program without a file to its settings window being
 # on screen (mapped and visible), median of ten runs under Xvfb.
 #
-#   scripts/bench-settings-window.sh [path to the orvane executable]   (default: build/linux/bin/orvane)
+#   scripts/bench-settings-window.sh [path to the orvane executable]
+#   (default: the program ./run.sh or ./test.sh built)
 #
 # Prints one line: "settings window shown: <median> ms (median of 10 runs; <all runs>)".
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${1:-$root/build/linux/bin/orvane}
+source "$root/scripts/build-folders.sh"
+program=${1:-$(built_linux_program)}
 runs=10
 [ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 1; }
 
@@ -32,7 +34,7 @@ one_run() {
 }
 
 one_attempt() {
-  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
+  "$root/scripts/with-display.sh" bash -c '
     now_us() { local t; t=$(date +%s%N); echo $((t / 1000)); }
     start=$(now_us)
     "$0" &

@@ -18,7 +18,8 @@
 # Usage: scripts/benchmark.sh [build-dir]   (default build/release; PAIRS=30, OWN_PAIRS=300)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/release}
+source scripts/build-folders.sh
+build=${1:-$release_build}
 pairs=${PAIRS:-30}
 own_pairs=${OWN_PAIRS:-300}
 ((pairs >= 30)) || { echo "PAIRS must be at least 30" >&2; exit 2; }
@@ -159,5 +160,5 @@ if command -v xvfb-run >/dev/null && [ -x scripts/bench-settings-window.sh ]; th
   echo
   scripts/bench-settings-window.sh "$build/bin/orvane"
   echo
-  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" scripts/bench-long-line.sh "$build/bin/orvane"
+  scripts/with-display.sh scripts/bench-long-line.sh "$build/bin/orvane"
 fi

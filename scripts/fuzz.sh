@@ -9,7 +9,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$root/build/fuzz"
+source "$root/scripts/build-folders.sh"
+build=$fuzz_build
 seconds="${ORVANE_FUZZ_SECONDS:-20}"
 
 "$root/scripts/install-deps.sh"

@@ -7,7 +7,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${ORVANE_WIN64_BUILD:-$root/build/win64}
+source "$root/scripts/build-folders.sh"
+build=$win64_build
 
 "$root/scripts/build-windows.sh" --target orvane >/dev/null
 

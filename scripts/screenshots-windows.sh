@@ -5,7 +5,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${ORVANE_WIN64_BUILD:-$root/build/win64}
+source "$root/scripts/build-folders.sh"
+build=$win64_build
 tools=$build/tests/platform/win32/tools
 out=$root/docs/screenshots
 "$root/scripts/build-windows.sh" --target orvane screenshot_helper >/dev/null
@@ -22,7 +23,7 @@ trap cleanup EXIT
 mkdir -p "$work/program"
 cp "$build/bin/orvane.exe" "$work/program/"
 
-xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
+ORVANE_SCREEN=1024x768 "$root/scripts/with-display.sh" bash -c '
   set -euo pipefail
   out=$1 tools=$2 work=$3
   wineboot -i >/dev/null 2>&1

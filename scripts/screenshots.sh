@@ -3,19 +3,21 @@
 # program under Xvfb with the IceWM window manager (so that title bars, the close box
 # and the taskbar show as a user sees them).
 #
-#   scripts/screenshots.sh [path to the orvane executable]   (default: build/linux/bin/orvane)
+#   scripts/screenshots.sh [path to the orvane executable]
+#   (default: the program ./run.sh or ./test.sh built)
 #
 # Writes docs/screenshots/frmOrvane.png, frmAbout.png, desktop.png and progress.png.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${1:-$root/build/linux/bin/orvane}
+source "$root/scripts/build-folders.sh"
+program=${1:-$(built_linux_program)}
 out=$root/docs/screenshots
 [ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 1; }
 
 if [ -z "${ORVANE_SCREENSHOTS_IN_XVFB:-}" ]; then
   export ORVANE_SCREENSHOTS_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$0" "$program"
+  ORVANE_SCREEN=1024x768 exec "$root/scripts/with-display.sh" "$0" "$program"
 fi
 
 work=$(mktemp -d)

@@ -8,7 +8,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${ORVANE_WIN64_BUILD:-$root/build/win64}
+source "$root/scripts/build-folders.sh"
+build=$win64_build
 
 "$root/scripts/build-windows.sh"
 
@@ -30,7 +31,7 @@ trap cleanup EXIT
 # for each of them), the prefix made under it, then the tests. Wine's own services
 # start with the prefix, on /dev/null: started by the first test instead they would
 # keep that test's output pipe open and CTest waiting for it forever.
-xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
+"$root/scripts/with-display.sh" bash -c '
   wineserver -p
   wineboot -i >/dev/null 2>&1
   ctest --test-dir "$0" --output-on-failure "$@"' "$build" "$@"
