@@ -16,13 +16,18 @@ std::vector<std::string> droppedFiles(Platform& platform, const std::string& who
     std::vector<std::string> files;
     bool allThere = true;
     for (const std::string& name : names) {
+        if (name.empty()) {  // an empty argument ("") names nothing
+            allThere = false;
+            continue;
+        }
         const std::string path = platform.absolutePath(name);
-        allThere = allThere && !name.empty() && platform.pathKind(path) == PathKind::File;
+        allThere = allThere && platform.pathKind(path) == PathKind::File;
         files.push_back(asRecordArgument(path));
     }
+    if (allThere) return files;
     // A whole text without a name can never be the one file: its separate names are
     // all it can mean, and the run tells what is wrong with each.
-    return allThere || !wholeHasName ? files : single;
+    return wholeHasName || files.empty() ? single : files;
 }
 
 }  // namespace orvane

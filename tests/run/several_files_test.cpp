@@ -202,6 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedCase{"firstQuoted", R"("b c.ps" a.ps)", {"a.ps", "b c.ps"}, {"b c.ps", "a.ps"}, {}, false},
                     TypedCase{"secondQuotedMissing", R"(a.ps "b c.ps")", {"a.ps"}, {"a.ps"}, {"b c.ps"}, false},
                     TypedCase{"noneThere", R"(a.ps "b c.ps")", {}, {}, {"a.ps", "b c.ps"}, false},
+                    TypedCase{"emptyQuotes", R"(a.ps "")", {"a.ps"}, {"a.ps"}, {}, false},
                     TypedCase{"quotedFolderAlone", R"("sub dir\")", {}, {}, {}, true},
                     TypedCase{"noNameAnywhere", R"(.a .b)", {}, {}, {}, true}),
     [](const auto& row) { return std::string(row.param.label); });
