@@ -41,8 +41,8 @@ struct GhostscriptProgram {
     // itself looks searchName up on the search path.
     std::string path;
     // The bare name ("gswin32c.exe", "gswin64c.exe", "gs") when the program was found
-    // through the search path: the command line names it so, as a user would type it.
-    // Empty when it was found elsewhere: the command line names it by its full path.
+    // where a prompt finds it by that name too: the command line names it so, as a user
+    // would type it. Empty otherwise: the command line names it by its full path.
     std::string searchName;
 };
 
@@ -228,6 +228,9 @@ public:
 
     // --- the shell
     // Opens a file or folder with the program the desktop associates with it; not waited for.
+    // Failure: the desktop refused it (Windows: no program for the type, a missing file,
+    // a path too long for the shell). Linux hands it to the desktop without an answer
+    // and fails only when there is no display.
     virtual Status shellOpen(WindowHandle owner, const std::string& target) = 0;
     // Moves a file to the recycle bin, where it stays recoverable. The value is the
     // routine's own result: 0 when the file was moved, anything else when not.

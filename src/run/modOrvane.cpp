@@ -94,11 +94,12 @@ void modOrvane::loadRunSettings() {
 
 void modOrvane::takeArguments() {
     const std::string argument = platform_.argumentText();
-    if (!argument.empty()) inFile_.FileName(argument);
-    if (inFile_.Name().empty()) return;
+    if (argument.empty()) return;
+    inFile_.FileName(argument);
+    const bool named = !inFile_.Name().empty();
     // A relative path names a file in the current folder; taking it absolute now
     // means Ghostscript, the recycle bin and the output folder all see that file.
-    for (const std::string& file : droppedFiles(platform_, platform_.absolutePath(inFile_.FullPath()))) {
+    for (const std::string& file : droppedFiles(platform_, platform_.absolutePath(inFile_.FullPath()), named)) {
         inFile_.FileName(file);
         conversions_.push_back(Conversion{.argument = file,
                                           .input = inFile_.FullPath(),
@@ -106,7 +107,11 @@ void modOrvane::takeArguments() {
                                           .outFolder = inFile_.Path()});
     }
     dropRepeatedFiles();
-    inFile_.FileName(conversions_.front().argument);
+    // The first file with a name leads; only when none has one does the text name no
+    // file at all, and Main shows the settings window.
+    const auto lead = std::find_if(conversions_.begin(), conversions_.end(),
+                                   [](const Conversion& c) { return !c.name.empty(); });
+    inFile_.FileName((lead != conversions_.end() ? *lead : conversions_.front()).argument);
 }
 
 void modOrvane::dropRepeatedFiles() {

@@ -181,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"fixedFolderNotUtf8", {"/w/a.ps"}, "/o/\xff", {},
                  {std::string(message::kNameUnusable) + "\n/o/\xEF\xBF\xBD/a.pdf"}},
         NameCase{"noNameBeforeTheDot", {"a.ps", ".b.ps"}, "Default", {"/home/user/a.ps"},
+                 {std::string(message::kNoPdfName) + "\n/home/user/.b.ps"}},
+        NameCase{"noNameBeforeTheDotFirst", {".b.ps", "a.ps"}, "Default", {"/home/user/a.ps"},
                  {std::string(message::kNoPdfName) + "\n/home/user/.b.ps"}}),
     [](const auto& row) { return std::string(row.param.label); });
 

@@ -158,5 +158,55 @@ INSTANTIATE_TEST_SUITE_P(Table, WholeArgument,
                                                    R"(C:\W\a.ps C:\W\b.ps)"}),
                          [](const auto& row) { return std::string(row.param.label); });
 
+
+// Names typed at a prompt in the files' folder, some in quotes: the quote rule takes
+// off the first and the last character of the whole text, which can leave no name at
+// all. Such a text still names files, the system's separate arguments do; only a text
+// that names none opens the settings window.
+struct TypedCase {
+    const char* label;
+    const char* arguments;
+    std::vector<std::string> existing;  // in the current folder
+    std::vector<std::string> converted;
+    std::vector<std::string> missing;   // said to be missing, one message each
+    bool settingsWindow;
+    friend std::ostream& operator<<(std::ostream& out, const TypedCase& row) { return out << row.label; }
+};
+
+class TypedAtAPrompt : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedAtAPrompt, NamesInQuotesAreTheFilesTheyName) {
+    const TypedCase& c = GetParam();
+    FakePlatform platform = dropped("", "Default", {});
+    platform.arguments = c.arguments;
+    const std::string here = platform.currentFolder + "\\";
+    for (const std::string& name : c.existing) platform.addFile(here + name);
+    const MainResult result = runMain(platform);
+
+    std::vector<std::string> read;
+    for (const FakeCall& run : platform.callsOf("runProgram")) read.push_back(run.arguments.back());
+    std::vector<std::string> expected;
+    for (const std::string& name : c.converted) expected.push_back(here + name);
+    EXPECT_EQ(read, expected);
+    std::vector<std::string> told;
+    for (const FakeCall& box : platform.callsOf("messageBox")) told.push_back(box.arguments[1]);
+    std::vector<std::string> missing;
+    for (const std::string& name : c.missing)
+        missing.push_back(std::string(message::kInputMissing) + "\n" + here + name);
+    EXPECT_EQ(told, missing);
+    EXPECT_EQ(result.settingsWindowShown, c.settingsWindow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TypedAtAPrompt,
+    testing::Values(TypedCase{"secondQuoted", R"(a.ps "b c.ps")", {"a.ps", "b c.ps"}, {"a.ps", "b c.ps"}, {}, false},
+                    TypedCase{"firstQuoted", R"("b c.ps" a.ps)", {"a.ps", "b c.ps"}, {"b c.ps", "a.ps"}, {}, false},
+                    TypedCase{"secondQuotedMissing", R"(a.ps "b c.ps")", {"a.ps"}, {"a.ps"}, {"b c.ps"}, false},
+                    TypedCase{"noneThere", R"(a.ps "b c.ps")", {}, {}, {"a.ps", "b c.ps"}, false},
+                    TypedCase{"emptyQuotes", R"(a.ps "")", {"a.ps"}, {"a.ps"}, {}, false},
+                    TypedCase{"quotedFolderAlone", R"("sub dir\")", {}, {}, {}, true},
+                    TypedCase{"noNameAnywhere", R"(.a .b)", {}, {}, {}, true}),
+    [](const auto& row) { return std::string(row.param.label); });
+
 }  // namespace
 }  // namespace orvane

@@ -48,6 +48,14 @@ bool isAbsolute(std::wstring_view folder) {
     return drive || folder.starts_with(L"\\\\");
 }
 
+// A folder read from the registry or asked of the shell: absolute, with no "%" (a
+// variable nobody defined) and no quote (no part of a name) left in it. Anything else
+// would be looked up from the current folder, where a dropped file may lie beside
+// anything, so it is passed over as a relative PATH entry is.
+bool isSettledFolder(std::wstring_view folder) {
+    return isAbsolute(folder) && folder.find_first_of(L"%\"") == std::wstring_view::npos;
+}
+
 // Calls a routine that fills a buffer and answers the length, growing the buffer as asked.
 template <class Fill>
 std::wstring filled(Fill fill) {
@@ -99,8 +107,8 @@ void addRegistered(HKEY hive, REGSAM view, const wchar_t* productKey, std::vecto
         DWORD length = static_cast<DWORD>(std::size(version));
         if (RegEnumKeyExW(products, index, version, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
-        const std::wstring dll = dllOf(products, version);
-        if (!dll.empty()) found.push_back({versionNumbers(version), folderOf(dll)});
+        const std::wstring bin = folderOf(dllOf(products, version));
+        if (isSettledFolder(bin)) found.push_back({versionNumbers(version), bin});
     }
     RegCloseKey(products);
 }
@@ -126,7 +134,8 @@ std::vector<Installation> installationsInProgramFiles() {
     std::vector<std::wstring> roots;
     for (int id : {CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86}) {
         std::wstring root = shellFolder(id);
-        if (!root.empty() && std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+        if (isSettledFolder(root) && std::find(roots.begin(), roots.end(), root) == roots.end())
+            roots.push_back(root);
     }
     for (const std::wstring& root : roots) {
         const std::wstring gs = joined(root, L"gs");
@@ -183,12 +192,11 @@ bool isNewer(const std::vector<unsigned>& a, const std::vector<unsigned>& b) {
     return false;
 }
 
-std::vector<std::wstring> searchFolders() {
+std::vector<std::wstring> foldersReachedByName() {
     std::vector<std::wstring> folders;
     auto add = [&](const std::wstring& folder) {
         if (isAbsolute(folder)) folders.push_back(folder);
     };
-    add(ownFolder());
     add(filled([](wchar_t* buffer, DWORD size) { return GetSystemDirectoryW(buffer, size); }));
     add(filled([](wchar_t* buffer, DWORD size) { return GetWindowsDirectoryW(buffer, size); }));
     const std::wstring path =
@@ -209,10 +217,27 @@ std::vector<std::wstring> searchFolders() {
     return folders;
 }
 
+std::vector<std::wstring> searchFolders() {
+    std::vector<std::wstring> folders;
+    if (const std::wstring own = ownFolder(); isAbsolute(own)) folders.push_back(own);
+    for (std::wstring& folder : foldersReachedByName()) folders.push_back(std::move(folder));
+    return folders;
+}
+
 Outcome<GhostscriptProgram> locateGhostscript() {
     const std::vector<std::wstring> folders = searchFolders();
-    for (const wchar_t* name : kSearchNames)
-        if (auto path = onSearchPath(folders, name)) return GhostscriptProgram{toUtf8(*path), toUtf8(name)};
+    const std::vector<std::wstring> reached = foldersReachedByName();
+    for (const wchar_t* name : kSearchNames) {
+        const auto path = onSearchPath(folders, name);
+        if (!path) continue;
+        // A pasted command line finds the same program by its bare name only when a
+        // prompt's search comes to this very file first; beside orvane.exe alone, it
+        // does not.
+        const auto byName = onSearchPath(reached, name);
+        const bool sameByName =
+            byName && CompareStringOrdinal(byName->c_str(), -1, path->c_str(), -1, TRUE) == CSTR_EQUAL;
+        return GhostscriptProgram{toUtf8(*path), sameByName ? toUtf8(name) : ""};
+    }
     if (auto path = newestProgram(registeredInstallations())) return GhostscriptProgram{toUtf8(*path), ""};
     if (auto path = newestProgram(installationsInProgramFiles())) return GhostscriptProgram{toUtf8(*path), ""};
     return Failure{"win32: no gswin32c.exe or gswin64c.exe on the search path, in the registry or in Program Files"};

@@ -2,10 +2,12 @@
 // Where Ghostscript's console program is on a Windows machine. Its installers do not
 // add their folder to the search path, and the 64-bit one installs gswin64c.exe, so
 // the search path alone misses most installations:
-//   1. gswin32c.exe, 2. gswin64c.exe through the search path (never the current folder);
+//   1. gswin32c.exe, 2. gswin64c.exe through the search path (never the current folder),
+//      named by its bare name only where a prompt would find the same file;
 //   3. the installations recorded in the registry, highest version first;
 //   4. gs\gs<version>\bin under the program files folders, highest version first.
-// The registry and the folders are looked at only when the search path has missed.
+// The registry and the folders are looked at only when the search path has missed;
+// a folder there that is not absolute (or still holds "%" or a quote) is passed over.
 
 #include <string>
 #include <string_view>
@@ -21,6 +23,9 @@ Outcome<GhostscriptProgram> locateGhostscript();
 // folder, the system folders, then the absolute folders of PATH. Not the current
 // folder, nor a relative PATH entry (which would mean it again).
 std::vector<std::wstring> searchFolders();
+// The same without the program's own folder: where a prompt (cmd.exe) also finds a
+// program by its bare name, so that a pasted command line runs the same program.
+std::vector<std::wstring> foldersReachedByName();
 
 // The numbers of a version as Ghostscript names its installations ("10.04.0" is
 // 10, 4, 0), so that versions compare by number: 10.x is above 9.x.

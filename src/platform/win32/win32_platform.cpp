@@ -8,6 +8,7 @@
 // clang-format on
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/system_text.h"
@@ -224,13 +225,39 @@ Outcome<ProgramExit> Win32Platform::runProgram(const ProgramCall& call) {
     return exit;
 }
 
+namespace {
+
+// The shell takes no path of MAX_PATH characters or more: it answers "file not found"
+// for a file, and Wine's shell even answers success for a folder it never opens. Such
+// a path goes in its short (8.3) form, which names the same file or folder; nothing
+// when it has none that fits.
+std::optional<std::wstring> formTheShellTakes(const std::wstring& target) {
+    if (target.size() < MAX_PATH) return target;
+    const DWORD needed = GetShortPathNameW(target.c_str(), nullptr, 0);
+    if (needed == 0 || needed > MAX_PATH) return std::nullopt;
+    std::wstring shortForm(needed, L'\0');
+    const DWORD size = GetShortPathNameW(target.c_str(), shortForm.data(), needed);
+    if (size == 0 || size >= needed) return std::nullopt;
+    shortForm.resize(size);
+    return shortForm;
+}
+
+}  // namespace
+
 Status Win32Platform::shellOpen(WindowHandle owner, const std::string& target) {
     auto wide = toWide(target);
     if (!wide) return wide.failure();
+    const std::optional<std::wstring> form = formTheShellTakes(*wide);
+    if (!form)
+        return Failure{"win32: ShellExecuteW cannot take a path of " + std::to_string(wide->size()) +
+                       " characters, and it has no short form that fits"};
     ensureCom();
-    // The result is not looked at: an unregistered type or a missing file is the
-    // shell's business, and the shell tells the user itself.
-    ShellExecuteW(toHwnd(owner), L"open", wide->c_str(), L"", L"", SW_SHOW);
+    // Above 32 the shell opened it; anything else is its error code (no program for
+    // the type, a missing file), about which the shell itself shows nothing.
+    const auto result =
+        reinterpret_cast<INT_PTR>(ShellExecuteW(toHwnd(owner), L"open", form->c_str(), L"", L"", SW_SHOW));
+    if (result <= 32)
+        return Failure{"win32: ShellExecuteW could not open it (result " + std::to_string(result) + ")"};
     return succeeded();
 }
 

@@ -203,11 +203,42 @@ void makeScratchFolders() {
 
 // --- Sandbox
 
+namespace {
+
+// Removes a folder with all it holds through the wide Win32 calls, which take paths
+// past MAX_PATH where the C++ library's remove_all fails. A link is removed, never
+// followed. True when nothing is left.
+bool removeTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + L"\\" + name;
+            const DWORD attributes = entry.dwFileAttributes;
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileW(path.c_str());
+            else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                RemoveDirectoryW(path.c_str());
+            else
+                removeTree(path);
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    }
+    if (RemoveDirectoryW(folder.c_str())) return true;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
 Sandbox::Sandbox(const std::wstring& name) {
     folder_ = unixEnvironmentFolder(L"ORVANE_TEST_SCRATCH") + L"\\" + name;
+    if (!removeTree(folder_)) throw std::runtime_error("cannot remove the earlier " + utf8(folder_));
     std::error_code failed;
-    std::filesystem::remove_all(std::filesystem::path(folder_), failed);
-    if (failed || !std::filesystem::create_directories(std::filesystem::path(folder_), failed))
+    if (!std::filesystem::create_directories(std::filesystem::path(folder_), failed))
         throw std::runtime_error("cannot make a fresh " + utf8(folder_) + ": " + failed.message());
     if (!CopyFileW(orvaneExe().c_str(), exe().c_str(), FALSE))
         throw std::runtime_error("cannot copy orvane.exe into " + utf8(folder_));
@@ -539,13 +570,17 @@ void GhostscriptInstalls::install(const std::wstring& folder, std::initializer_l
 
 void GhostscriptInstalls::record(HKEY hive, REGSAM view, const wchar_t* product, const wchar_t* version,
                                  const std::wstring& binFolder) const {
+    recordDll(hive, view, product, version, binFolder + L"\\gsdll64.dll");
+}
+
+void GhostscriptInstalls::recordDll(HKEY hive, REGSAM view, const wchar_t* product, const wchar_t* version,
+                                    const std::wstring& dll, DWORD type) const {
     const std::wstring key = std::wstring(L"SOFTWARE\\") + product + L"\\" + version;
-    const std::wstring dll = binFolder + L"\\gsdll64.dll";
     HKEY handle = nullptr;
     if (RegCreateKeyExW(hive, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &handle, nullptr) !=
         ERROR_SUCCESS)
         throw std::runtime_error("cannot write the registry key " + utf8(key));
-    RegSetValueExW(handle, L"GS_DLL", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
+    RegSetValueExW(handle, L"GS_DLL", 0, type, reinterpret_cast<const BYTE*>(dll.c_str()),
                    static_cast<DWORD>((dll.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(handle);
 }

@@ -158,6 +158,9 @@ public:
     // What an installer records for a version whose DLL lies in binFolder.
     void record(HKEY hive, REGSAM view, const wchar_t* product, const wchar_t* version,
                 const std::wstring& binFolder) const;
+    // The same with GS_DLL exactly as given, of the given type (REG_SZ, REG_EXPAND_SZ).
+    void recordDll(HKEY hive, REGSAM view, const wchar_t* product, const wchar_t* version, const std::wstring& dll,
+                   DWORD type = REG_SZ) const;
 
     static std::wstring programFiles();     // the 64-bit one
     static std::wstring programFilesX86();  // the 32-bit one

@@ -10,64 +10,13 @@
 #include <string>
 
 #include "driver.h"
+#include "e2e_support.h"
 #include "run/modOrvane.h"
 
 namespace {
 
 using namespace driver;
-
-const std::string kCaption = "PDF作成Orvane";
-const std::string kGhostscriptRoute = "gswim32c.exe のパスが通っていないか、ファイルパスが不正です。";
-const std::string kPdfRoute = "PDFファイルが見つかりません。";
-const std::string kClipboardDone = "クリップボードにコマンドを送信しました。";
-const std::string kRecycleFailed = "PSファイルが見つかりません。0";
-
-// The argument as Explorer hands a dropped file over: quoted when it has blanks.
-std::wstring dropped(const std::wstring& path) {
-    return path.find(L' ') == std::wstring::npos ? path : L"\"" + path + L"\"";
-}
-
-std::wstring stem(const std::wstring& fileName) { return fileName.substr(0, fileName.find(L'.')); }
-
-std::wstring folderOf(const std::wstring& path) { return path.substr(0, path.rfind(L'\\') + 1); }
-
-// The command line the program composes: Ghostscript reads the given file and writes
-// <output folder><name>.pdf, with "%" doubled since Ghostscript reads it as a pattern.
-// Ghostscript named as found on the search path: gswin32c.exe, bare.
-std::string expectedCommand(const std::wstring& outputFolder, const std::wstring& input,
-                            const std::wstring& ghostscript = L"gswin32c.exe") {
-    std::wstring output = outputFolder + stem(input.substr(input.rfind(L'\\') + 1)) + L".pdf";
-    std::wstring escaped;
-    for (wchar_t c : output) escaped += c == L'%' ? std::wstring(L"%%") : std::wstring(1, c);
-    return utf8(ghostscript + L" -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile=\"" + escaped +
-                L"\" -c 300000 setvmthreshold save pop -f \"" + input + L"\"");
-}
-
-std::string quotedUtf8(const std::wstring& text) { return inQuotes(utf8(text)); }
-
-bool isPdf(const std::wstring& path) {
-    std::string bytes = readFile(path);
-    return bytes.rfind("%PDF-", 0) == 0 && bytes.find("%%EOF") != std::string::npos;
-}
-
-void expectMessage(const Program& program, const std::string& text) {
-    auto box = waitForMessageBox(program.id());
-    ASSERT_TRUE(box) << "no message box came: expected " << text;
-    EXPECT_EQ(box->caption, kCaption);
-    EXPECT_EQ(box->text, text);
-    EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
-    EXPECT_FALSE(box->hasIcon);
-    pressOk(*box);
-}
-
-void expectNoMoreWindowsAndExit(const Program& program, bool succeeded) {
-    auto code = program.waitForExit();
-    ASSERT_TRUE(code) << "orvane.exe did not end";
-    if (succeeded)
-        EXPECT_EQ(*code, 0u);
-    else
-        EXPECT_NE(*code, 0u);
-}
+using namespace e2e;
 
 // --- names: Japanese characters whose Shift JIS bytes hold "\" (ソ and 表 end in 0x5C),
 // blanks, characters outside the system code page, and a percent sign.
@@ -283,6 +232,31 @@ std::wstring onlyInProgramFiles(const Installed& at) {
 
 std::wstring nowhere(const Installed&) { return L""; }
 
+// A registry entry whose GS_DLL names no absolute folder (relative, an undefined
+// variable left in it, in quotes) would lead into the current folder, where the
+// dropped file lies: a program planted there by its name must not run.
+std::wstring plantedForAnEntry(const Installed& at, const wchar_t* folder, const wchar_t* dll, DWORD type) {
+    at.installs.install(at.inputFolder + folder, {L"gswin64c.exe", L"gswin32c.exe"});
+    at.installs.recordDll(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, L"GPL Ghostscript", L"11.0", dll, type);
+    at.options.workingFolder = at.inputFolder;
+    return L"";
+}
+
+// Beside orvane.exe: found there, but a prompt would not find it by its bare name.
+std::wstring besideTheProgram(const Installed& at) {
+    at.installs.install(at.sandbox.folder(), {L"gswin32c.exe"});
+    at.options.workingFolder = at.inputFolder;
+    return inQuotesWide(at.sandbox.folder() + L"\\gswin32c.exe");
+}
+
+// The same folder on PATH: a prompt finds it there.
+std::wstring besideTheProgramAndOnPath(const Installed& at) {
+    at.installs.install(at.sandbox.folder(), {L"gswin32c.exe"});
+    at.options.workingFolder = at.inputFolder;
+    at.options.searchFolder = at.sandbox.folder();
+    return L"gswin32c.exe";
+}
+
 class GhostscriptLocation : public testing::TestWithParam<LocateCase> {};
 
 TEST_P(GhostscriptLocation, CommandLineClipboardAndPdf) {
@@ -325,7 +299,28 @@ INSTANTIATE_TEST_SUITE_P(Installations, GhostscriptLocation,
                                          LocateCase{"twoVersions", twoVersionsTheTenWins},
                                          LocateCase{"staleEntry", staleEntrySkipped},
                                          LocateCase{"programFiles", onlyInProgramFiles},
-                                         LocateCase{"nowhere", nowhere}),
+                                         LocateCase{"nowhere", nowhere},
+                                         LocateCase{"dllBareName",
+                                                    [](const Installed& at) {
+                                                        return plantedForAnEntry(at, L"", L"gsdll64.dll", REG_SZ);
+                                                    }},
+                                         LocateCase{"dllRelativeFolder",
+                                                    [](const Installed& at) {
+                                                        return plantedForAnEntry(at, L"bin", L"bin\\gsdll64.dll",
+                                                                                 REG_SZ);
+                                                    }},
+                                         LocateCase{"dllUndefinedVariable",
+                                                    [](const Installed& at) {
+                                                        return plantedForAnEntry(at, L"%GSHOME%\\bin",
+                                                                                 L"%GSHOME%\\bin\\gsdll64.dll",
+                                                                                 REG_EXPAND_SZ);
+                                                    }},
+                                         LocateCase{"dllQuoted",
+                                                    [](const Installed& at) {
+                                                        return plantedForAnEntry(at, L"", L"\"gsdll64.dll\"", REG_SZ);
+                                                    }},
+                                         LocateCase{"besideTheProgram", besideTheProgram},
+                                         LocateCase{"besideTheProgramAndOnPath", besideTheProgramAndOnPath}),
                          [](const auto& row) { return std::string(row.param.label); });
 
 // --- failure routes

@@ -318,6 +318,17 @@ TEST(TextWithNul, IsRefusedBeforeItReachesTheSystem) {
     EXPECT_EQ(platform.absolutePath(withNul("a.ps")), withNul("a.ps")) << "left as it is, for the next step to refuse";
 }
 
+// The shell's own answer decides: what it cannot open is a failure the run tells the
+// user about, naming the backend and the shell's result.
+TEST(ShellOpen, WhatTheShellCannotOpenIsAFailure) {
+    ScratchFolder folder(L"shell-open");
+    Win32Platform platform;
+    const auto opened = platform.shellOpen(0, folder.utf8(L"missing.pdf"));
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.failure().reason.find("win32"), std::string::npos) << opened.failure().reason;
+    EXPECT_NE(opened.failure().reason.find("ShellExecuteW"), std::string::npos) << opened.failure().reason;
+}
+
 // Each of these would show something (a confirmation, a box, a dialog) if the text got through.
 TEST(TextWithNul, ShowsNothing) {
     ScratchFolder folder(L"nul-shown");

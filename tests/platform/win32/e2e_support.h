@@ -1,0 +1,69 @@
+#pragma once
+// What the end-to-end tests of orvane.exe share: the messages they read, the argument
+// as Explorer hands a file over, the command line the program composes, and the
+// message boxes and the end of the program as a user meets them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+namespace e2e {
+
+using namespace driver;
+
+inline const std::string kCaption = "PDF作成Orvane";
+inline const std::string kGhostscriptRoute = "gswim32c.exe のパスが通っていないか、ファイルパスが不正です。";
+inline const std::string kPdfRoute = "PDFファイルが見つかりません。";
+inline const std::string kClipboardDone = "クリップボードにコマンドを送信しました。";
+inline const std::string kRecycleFailed = "PSファイルが見つかりません。0";
+
+// The argument as Explorer hands a dropped file over: quoted when it has blanks.
+inline std::wstring dropped(const std::wstring& path) {
+    return path.find(L' ') == std::wstring::npos ? path : L"\"" + path + L"\"";
+}
+
+inline std::wstring stem(const std::wstring& fileName) { return fileName.substr(0, fileName.find(L'.')); }
+
+inline std::wstring folderOf(const std::wstring& path) { return path.substr(0, path.rfind(L'\\') + 1); }
+
+// The command line the program composes: Ghostscript reads the given file and writes
+// <output folder><name>.pdf, with "%" doubled since Ghostscript reads it as a pattern.
+// Ghostscript named as found on the search path: gswin32c.exe, bare.
+inline std::string expectedCommand(const std::wstring& outputFolder, const std::wstring& input,
+                                   const std::wstring& ghostscript = L"gswin32c.exe") {
+    std::wstring output = outputFolder + stem(input.substr(input.rfind(L'\\') + 1)) + L".pdf";
+    std::wstring escaped;
+    for (wchar_t c : output) escaped += c == L'%' ? std::wstring(L"%%") : std::wstring(1, c);
+    return utf8(ghostscript + L" -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile=\"" + escaped +
+                L"\" -c 300000 setvmthreshold save pop -f \"" + input + L"\"");
+}
+
+inline std::string quotedUtf8(const std::wstring& text) { return inQuotes(utf8(text)); }
+
+inline bool isPdf(const std::wstring& path) {
+    std::string bytes = readFile(path);
+    return bytes.rfind("%PDF-", 0) == 0 && bytes.find("%%EOF") != std::string::npos;
+}
+
+inline void expectMessage(const Program& program, const std::string& text) {
+    auto box = waitForMessageBox(program.id());
+    ASSERT_TRUE(box) << "no message box came: expected " << text;
+    EXPECT_EQ(box->caption, kCaption);
+    EXPECT_EQ(box->text, text);
+    EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
+    EXPECT_FALSE(box->hasIcon);
+    pressOk(*box);
+}
+
+inline void expectNoMoreWindowsAndExit(const Program& program, bool succeeded) {
+    auto code = program.waitForExit();
+    ASSERT_TRUE(code) << "orvane.exe did not end";
+    if (succeeded)
+        EXPECT_EQ(*code, 0u);
+    else
+        EXPECT_NE(*code, 0u);
+}
+
+}  // namespace e2e
