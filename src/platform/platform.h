@@ -101,7 +101,9 @@ struct FileFacts {
     FileIdentity identity;     // of the file the path reaches, links followed
     bool isLink = false;       // the name itself is a symbolic link (Windows: a reparse point)
     unsigned linkCount = 1;    // how many names (hard links) the file has
-    unsigned permissions = 0;  // POSIX permission bits (mode & 07777); Windows keeps none: 0
+    // POSIX permission bits (mode & 07777). Windows keeps none (its ACLs follow the
+    // folder): 0444 for a read-only file, 0666 for any other.
+    unsigned permissions = 0;
 };
 
 // The first and the last bytes of a file, read without reading what lies between;
@@ -194,14 +196,33 @@ public:
     // is refused (Missing, false, a failure)
     // Symbolic links are followed; Missing too when the path cannot be looked at.
     virtual PathKind pathKind(const std::string& path) = 0;
-    // Whether a program could write the file now: replace it when it is there (a file
-    // that is not read-only and that no other program holds open without sharing),
-    // create it when it is missing, in a folder the program may write. Changes nothing.
+    // Whether a program could write the file now: write into it when it is there (a
+    // file that is not read-only and that no other program holds open without sharing,
+    // whatever its folder allows), create it when it is missing, in a folder the program
+    // may write. Changes nothing.
     virtual bool canWriteFile(const std::string& path) = 0;
     // Renames a file, replacing a file of the target name at once (in one step where
     // the system offers it). Both names are in the same folder.
     virtual Status moveFile(const std::string& from, const std::string& to) = 0;
+    // Removes the name; a symbolic link goes itself, its target stays.
     virtual Status deleteFile(const std::string& path) = 0;
+    // Writes the bytes of `from` through `to`. An existing `to` stays the file it is:
+    // its identity, its other names and its permissions (through a symbolic link the
+    // target gets the bytes). A missing one is made, never through a link, with the
+    // permission bits of `from` (Windows: its read-only attribute). Failure: either
+    // cannot be opened, read or written; `to` may then hold part of the bytes.
+    virtual Status copyFile(const std::string& from, const std::string& to) = 0;
+    // Sets the permission bits of the file a path reaches. Windows keeps no POSIX bits:
+    // without the owner's write bit the file becomes read-only, with it writable.
+    virtual Status setPermissions(const std::string& path, unsigned permissions) = 0;
+    // The full path of the file or folder a path reaches, every symbolic link on the
+    // way followed; nothing when nothing is there.
+    virtual std::optional<std::string> finalPath(const std::string& path) = 0;
+    // A folder of the user's own for files the program keeps while it runs, without
+    // its closing separator; made when missing. Linux: $XDG_CACHE_HOME/orvane (or
+    // ~/.cache/orvane), not /tmp, which every user shares; Windows: the user's
+    // temporary folder. Failure: it cannot be had.
+    virtual Outcome<std::string> temporaryFolder() = 0;
     // The facts of the file a path reaches (links followed); nothing when no file or
     // folder is there or it cannot be looked at.
     virtual std::optional<FileFacts> fileFacts(const std::string& path) = 0;

@@ -1,5 +1,10 @@
 #include "run/previous_pdf.h"
 
+#include <cstdint>
+#include <string_view>
+
+#include "platform/utf8.h"
+
 namespace orvane {
 
 namespace {
@@ -8,17 +13,71 @@ char separatorOf(PathStyle style) { return style == PathStyle::Windows ? '\\' : 
 
 // Enough for any number of runs killed midway; a name beyond them is not tried.
 constexpr int kKeptNameAttempts = 100;
+constexpr std::string_view kKeptSuffix = ".orvane-kept";
+// Both systems allow one name 255 of their units: ext4 and most Linux file systems
+// count bytes, NTFS counts UTF-16 units.
+constexpr std::size_t kNameLimit = 255;
+constexpr std::size_t digitsOf(int number) { return number < 10 ? 1 : 1 + digitsOf(number / 10); }
+// Room for the file name itself between the leading dot and the suffix with the
+// longest attempt's number ("-100"), so that every attempt for one PDF has one form.
+constexpr std::size_t kWholeNameRoom = kNameLimit - 1 - kKeptSuffix.size() - 1 - digitsOf(kKeptNameAttempts);
+// A shortened name gives up "~" and eight hexadecimal digits of that room.
+constexpr std::size_t kShortenedNameRoom = kWholeNameRoom - 9;
+
+// How much of a name a text takes: bytes on POSIX, UTF-16 units on Windows, where a
+// character of four UTF-8 bytes is a surrogate pair.
+std::size_t unitsOf(std::string_view text, PathStyle style) {
+    if (style == PathStyle::Posix) return text.size();
+    std::size_t units = 0;
+    for (char c : text)
+        if (!utf8::isContinuationByte(c)) units += static_cast<unsigned char>(c) >= 0xF0 ? 2 : 1;
+    return units;
+}
+
+// The longest beginning of the text, in whole characters, that takes at most `room`.
+std::string_view leadingPart(std::string_view text, PathStyle style, std::size_t room) {
+    std::size_t end = 0;
+    std::size_t used = 0;
+    while (end < text.size()) {
+        std::size_t next = end + 1;
+        while (next < text.size() && utf8::isContinuationByte(text[next])) ++next;
+        used += unitsOf(text.substr(end, next - end), style);
+        if (used > room) break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
+// FNV-1a over the name's bytes, as eight hexadecimal digits: the same on every
+// system, so a copy left by a killed run is found under the same name again.
+std::string fingerprint(std::string_view text) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    std::string digits(8, '0');
+    for (int i = 7; i >= 0; --i, hash >>= 4) digits[static_cast<std::size_t>(i)] = "0123456789abcdef"[hash & 0xF];
+    return digits;
+}
 
 }  // namespace
 
 PreviousPdf::PreviousPdf(Platform& platform, std::string pdf) : platform_(platform), pdf_(std::move(pdf)) {}
 
-std::string PreviousPdf::keptName(const std::string& pdf, char separator, int attempt) {
-    const std::size_t cut = pdf.rfind(separator) + 1;  // 0 when there is no folder part
+std::string PreviousPdf::keptName(const std::string& pdf, PathStyle style, int attempt) {
+    const std::size_t cut = pdf.rfind(separatorOf(style)) + 1;  // 0 when there is no folder part
+    const std::string_view fileName = std::string_view(pdf).substr(cut);
     std::string name(pdf, 0, cut);
     name += '.';
-    name.append(pdf, cut);
-    name += ".orvane-kept";
+    if (unitsOf(fileName, style) <= kWholeNameRoom) {
+        name += fileName;
+    } else {
+        name += leadingPart(fileName, style, kShortenedNameRoom);
+        name += '~';
+        name += fingerprint(fileName);
+    }
+    name += kKeptSuffix;
     if (attempt > 1) {
         name += '-';
         name += std::to_string(attempt);
@@ -28,43 +87,125 @@ std::string PreviousPdf::keptName(const std::string& pdf, char separator, int at
 
 bool PreviousPdf::keep() {
     if (platform_.pathKind(pdf_) != PathKind::File) return true;
-    const char separator = separatorOf(platform_.pathStyle());
+    const std::optional<FileFacts> facts = platform_.fileFacts(pdf_);
+    if (!facts) {
+        platform_.reportFailure("cannot look at " + pdf_);
+        return false;
+    }
+    permissions_ = facts->permissions;
+    const std::optional<std::string> beside = freeKeptName(pdf_);
+    if (!beside) return false;
+    // A free name that can be written is a folder that takes a new file.
+    const bool folderTakesACopy = platform_.canWriteFile(*beside);
+    // After a rename a link, or another name of the file, would go on naming the old
+    // PDF while the path got a new plain file.
+    const bool plainFile = !facts->isLink && facts->linkCount == 1;
+    if (plainFile && folderTakesACopy) return moveAside(*beside);
+    if (folderTakesACopy) return copyAside(*beside);
+    const std::optional<std::string> elsewhere = keptNameInTemporaryFolder();
+    return elsewhere && copyAside(*elsewhere);
+}
+
+std::optional<std::string> PreviousPdf::freeKeptName(const std::string& pdf) {
+    const PathStyle style = platform_.pathStyle();
     for (int attempt = 1; attempt <= kKeptNameAttempts; ++attempt) {
-        const std::string candidate = keptName(pdf_, separator, attempt);
+        std::string candidate = keptName(pdf, style, attempt);
         // A copy left by an interrupted run is somebody's PDF too: never replaced.
-        if (platform_.pathKind(candidate) != PathKind::Missing) continue;
-        const Status moved = platform_.moveFile(pdf_, candidate);
-        if (!moved) {
-            platform_.reportFailure(moved.failure().reason);
-            return false;
-        }
-        kept_ = candidate;
-        return true;
+        if (platform_.pathKind(candidate) == PathKind::Missing) return candidate;
     }
     platform_.reportFailure("no free name to keep " + pdf_ + " under");
-    return false;
+    return std::nullopt;
+}
+
+std::optional<std::string> PreviousPdf::keptNameInTemporaryFolder() {
+    const Outcome<std::string> folder = platform_.temporaryFolder();
+    if (!folder) {
+        platform_.reportFailure(folder.failure().reason);
+        return std::nullopt;
+    }
+    const char separator = separatorOf(platform_.pathStyle());
+    std::string copy = *folder;
+    if (!copy.ends_with(separator)) copy += separator;  // a drive's root has its own
+    return freeKeptName(copy + pdf_.substr(pdf_.rfind(separator) + 1));
+}
+
+bool PreviousPdf::moveAside(const std::string& kept) {
+    const Status moved = platform_.moveFile(pdf_, kept);
+    if (!moved) {
+        platform_.reportFailure(moved.failure().reason);
+        return false;
+    }
+    kept_ = kept;
+    how_ = Kept::Moved;
+    return true;
+}
+
+bool PreviousPdf::copyAside(const std::string& kept) {
+    const Status copied = platform_.copyFile(pdf_, kept);
+    if (!copied) {
+        platform_.reportFailure(copied.failure().reason);
+        // The name was free a moment ago: what stands there now is the unfinished copy.
+        if (platform_.pathKind(kept) != PathKind::Missing) (void)platform_.deleteFile(kept);
+        return false;
+    }
+    kept_ = kept;
+    how_ = Kept::Copied;
+    return true;
 }
 
 void PreviousPdf::discard() {
-    if (kept_.empty()) return;
-    const Status deleted = platform_.deleteFile(kept_);
-    if (!deleted) platform_.reportFailure(deleted.failure().reason);
+    if (how_ == Kept::Moved) {
+        // Ghostscript made the new PDF with the bits of a new file.
+        const Status set = platform_.setPermissions(pdf_, permissions_);
+        if (!set) platform_.reportFailure(set.failure().reason);
+    }
+    if (!kept_.empty()) {
+        const Status deleted = platform_.deleteFile(kept_);
+        if (!deleted) platform_.reportFailure(deleted.failure().reason);
+    }
     kept_.clear();
+    how_ = Kept::Nothing;
 }
 
 void PreviousPdf::restore() {
-    if (kept_.empty()) {
-        // No PDF was there: whatever Ghostscript began goes.
-        if (platform_.pathKind(pdf_) == PathKind::File) {
-            const Status deleted = platform_.deleteFile(pdf_);
-            if (!deleted) platform_.reportFailure(deleted.failure().reason);
+    switch (how_) {
+        case Kept::Nothing:
+            removeWhatGhostscriptMade();
+            break;
+        case Kept::Moved: {
+            // One rename replaces the partial PDF: at no moment is neither there.
+            const Status moved = platform_.moveFile(kept_, pdf_);
+            if (!moved) platform_.reportFailure(moved.failure().reason);
+            break;
         }
+        case Kept::Copied:
+            copyBack();
+            break;
+    }
+    kept_.clear();
+    how_ = Kept::Nothing;
+}
+
+void PreviousPdf::removeWhatGhostscriptMade() {
+    if (platform_.pathKind(pdf_) != PathKind::File) return;
+    // Through a link that led nowhere Ghostscript made the file at the link's target:
+    // that file goes, the link stays as it was.
+    const std::optional<FileFacts> facts = platform_.fileFacts(pdf_);
+    const std::optional<std::string> made = facts && facts->isLink ? platform_.finalPath(pdf_) : pdf_;
+    if (!made) return;
+    const Status deleted = platform_.deleteFile(*made);
+    if (!deleted) platform_.reportFailure(deleted.failure().reason);
+}
+
+void PreviousPdf::copyBack() {
+    const Status copied = platform_.copyFile(kept_, pdf_);
+    if (!copied) {
+        // The copy is now the only previous PDF: it stays, and the reason says where.
+        platform_.reportFailure(copied.failure().reason + "; the previous PDF stays in " + kept_);
         return;
     }
-    // One rename replaces the partial PDF: at no moment is neither there.
-    const Status moved = platform_.moveFile(kept_, pdf_);
-    if (!moved) platform_.reportFailure(moved.failure().reason);
-    kept_.clear();
+    const Status deleted = platform_.deleteFile(kept_);
+    if (!deleted) platform_.reportFailure(deleted.failure().reason);
 }
 
 }  // namespace orvane

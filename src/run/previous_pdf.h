@@ -3,11 +3,20 @@
 //
 // Ghostscript opens its output file before it reads the first line of PostScript, so
 // a failed run would leave half a PDF where a good one was. Before Ghostscript starts,
-// an existing PDF is renamed to a hidden name in the same folder; after a successful
-// run that copy is deleted, after a failed one it is renamed back over whatever
-// Ghostscript left. The previous PDF is never deleted before the new one is complete:
-// a run killed in between leaves it under the hidden name, which the README names.
+// an existing PDF is kept under a hidden name; after a successful run that copy is
+// deleted, after a failed one it comes back. The previous PDF is never deleted before
+// the new one is complete: a run killed in between leaves it under the hidden name,
+// which the README names.
+//
+// How it is kept depends on what stands at the PDF's path. A plain file with one name
+// in a folder that takes a new name is renamed aside, and the new PDF gets its
+// permission bits. A symbolic link, a file with other hard links, or a file whose
+// folder cannot take the hidden name stays where it is: a copy of its bytes is kept
+// (beside it, else in the user's temporary folder), Ghostscript writes through the
+// path as it would alone, and on failure the bytes are copied back through the path.
+// Either way the name stays the kind of thing it was, with the bits it had.
 
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -18,8 +27,8 @@ class PreviousPdf {
 public:
     PreviousPdf(Platform& platform, std::string pdf);
 
-    // Moves an existing PDF aside; false when it is there and cannot be moved (the
-    // conversion must then not start). Nothing to keep is no failure.
+    // Keeps an existing PDF; false when it is there and cannot be kept (the conversion
+    // must then not start). Nothing to keep is no failure.
     bool keep();
     // The conversion succeeded: the kept copy goes.
     void discard();
@@ -27,14 +36,36 @@ public:
     // or no file at all.
     void restore();
 
-    // The hidden name beside the PDF: "." + the PDF's file name + ".orvane-kept",
-    // with "-2", "-3"... after it when an earlier, interrupted run left one behind.
-    static std::string keptName(const std::string& pdf, char separator, int attempt);
+    // The hidden name of a copy of the PDF in its own folder: "." + the PDF's file name
+    // + ".orvane-kept", with "-2", "-3"... after it when an earlier, interrupted run
+    // left one behind. A file name too long for that within the 255 characters a name
+    // may have (bytes on POSIX, UTF-16 units on Windows) keeps its first characters,
+    // then "~" and eight hexadecimal digits computed from the whole name, so that two
+    // long names with the same beginning keep apart.
+    static std::string keptName(const std::string& pdf, PathStyle style, int attempt);
 
 private:
+    enum class Kept {
+        Nothing,  // no PDF was there
+        Moved,    // the PDF itself was renamed to kept_
+        Copied,   // kept_ holds a copy of its bytes; the PDF stayed where it is
+    };
+
+    // The first kept name for a PDF at `pdf` that nothing stands at.
+    std::optional<std::string> freeKeptName(const std::string& pdf);
+    bool moveAside(const std::string& kept);
+    bool copyAside(const std::string& kept);
+    // Where a copy goes when the PDF's own folder cannot take one.
+    std::optional<std::string> keptNameInTemporaryFolder();
+    // What Ghostscript made where no PDF was goes.
+    void removeWhatGhostscriptMade();
+    void copyBack();
+
     Platform& platform_;
     std::string pdf_;
     std::string kept_;  // "" when nothing was kept
+    Kept how_ = Kept::Nothing;
+    unsigned permissions_ = 0;  // the previous PDF's
 };
 
 }  // namespace orvane

@@ -18,8 +18,6 @@ bool sameName(std::string_view a, std::string_view b) {
 
 std::string handleText(std::uintptr_t handle) { return std::to_string(handle); }
 
-// How a complete PDF ends.
-constexpr const char* kPdfEnd = "\n%%EOF\n";
 
 }  // namespace
 
@@ -28,10 +26,12 @@ FakePlatform::FakePlatform(PathStyle style) : style_(style) {
         executable = R"(C:\Program Files\Orvane\orvane.exe)";
         currentFolder = R"(C:\Users\user)";
         ghostscript = {R"(C:\gs\bin\gswin32c.exe)", "gswin32c.exe"};
+        temporaryFolderPath = R"(C:\Users\user\AppData\Local\Temp)";
     } else {
         executable = "/opt/orvane/orvane";
         currentFolder = "/home/user";
         ghostscript = {"", "gs"};
+        temporaryFolderPath = "/home/user/.cache/orvane";
     }
 }
 
@@ -130,121 +130,6 @@ std::vector<std::string> FakePlatform::argumentList() const {
     if (!argumentWords.empty() || arguments.empty()) return argumentWords;
     if (style_ == PathStyle::Windows) return splitCommandLineArguments(arguments);
     return {arguments};
-}
-
-std::string FakePlatform::diskName(const std::string& path) const {
-    std::string name = path;
-    while (name.size() > 1 && name.back() == separator()) name.pop_back();
-    if (name.size() == 2 && name[1] == ':') name += separator();
-    return name;
-}
-
-std::string FakePlatform::folderOfFile(const std::string& path) const {
-    const std::size_t last = path.rfind(separator());
-    return last == std::string::npos ? std::string() : diskName(path.substr(0, last + 1));
-}
-
-void FakePlatform::addFolder(const std::string& path) {
-    for (std::size_t at = path.find(separator(), 1); at != std::string::npos; at = path.find(separator(), at + 1))
-        if (const std::string above = diskName(path.substr(0, at)); !above.empty()) diskFolders.insert(above);
-    diskFolders.insert(diskName(path));
-}
-
-void FakePlatform::addFile(const std::string& path, const std::string& bytes) {
-    if (const std::string folder = folderOfFile(path); !folder.empty()) addFolder(folder);
-    diskFiles[path] = bytes;
-}
-
-std::string FakePlatform::resolved(const std::string& path) const {
-    std::string name = diskName(path);
-    // A link to a link is followed too; a loop of them stops after a few rounds.
-    for (int round = 0; round < 8; ++round) {
-        bool followed = false;
-        for (const auto& [link, target] : diskLinks) {
-            const std::string from = diskName(link);
-            if (name == from || (name.starts_with(from) && name[from.size()] == separator())) {
-                name = diskName(target) + name.substr(from.size());
-                followed = true;
-                break;
-            }
-        }
-        if (!followed) break;
-    }
-    return name;
-}
-
-PathKind FakePlatform::pathKind(const std::string& path) {
-    record("pathKind", {path});
-    if (!diskLinks.empty() && resolved(path) != diskName(path)) return pathKind(resolved(path));
-    if (diskFiles.count(path) > 0) return PathKind::File;
-    if (diskFolders.count(diskName(path)) > 0) return PathKind::Folder;
-    return PathKind::Missing;
-}
-
-bool FakePlatform::canWriteFile(const std::string& path) {
-    if (record("canWriteFile", {path})) return false;
-    if (lockedFiles.count(path) > 0 || diskFolders.count(diskName(path)) > 0) return false;
-    const std::string folder = folderOfFile(path);
-    return diskFolders.count(folder) > 0 && readOnlyFolders.count(folder) == 0;
-}
-
-Status FakePlatform::moveFile(const std::string& from, const std::string& to) {
-    if (record("moveFile", {from, to})) return failure("moveFile");
-    const auto found = diskFiles.find(from);
-    if (found == diskFiles.end() || lockedFiles.count(from) > 0 || lockedFiles.count(to) > 0)
-        return Failure{"fake: cannot move " + from};
-    std::string bytes = std::move(found->second);
-    diskFiles.erase(found);
-    diskFiles[to] = std::move(bytes);
-    return succeeded();
-}
-
-Status FakePlatform::deleteFile(const std::string& path) {
-    if (record("deleteFile", {path})) return failure("deleteFile");
-    if (lockedFiles.count(path) > 0 || diskFiles.erase(path) == 0) return Failure{"fake: cannot delete " + path};
-    return succeeded();
-}
-
-std::optional<FileFacts> FakePlatform::fileFacts(const std::string& path) {
-    if (record("fileFacts", {path})) return std::nullopt;
-    const std::string target = resolved(path);
-    if (diskFiles.count(target) == 0 && diskFolders.count(target) == 0) return std::nullopt;
-    const auto [entry, added] = fileIndexes_.try_emplace(target, fileIndexes_.size() + 1);
-    unsigned names = 0;
-    for (const auto& [link, linked] : diskLinks) names += resolved(linked) == target ? 1 : 0;
-    return FileFacts{.identity = {1, entry->second},
-                     .isLink = std::any_of(diskLinks.begin(), diskLinks.end(),
-                                           [&](const auto& link) { return diskName(link.first) == diskName(path); }),
-                     .linkCount = 1 + names,
-                     .permissions = 0644};
-}
-
-std::string FakePlatform::pathKey(const std::string& path) const {
-    if (style_ == PathStyle::Posix) return path;
-    std::string key = path;
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return key;
-}
-
-Outcome<FileEnds> FakePlatform::readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) {
-    if (record("readFileEnds", {path})) return failure("readFileEnds");
-    const auto found = diskFiles.find(resolved(path));
-    if (found == diskFiles.end()) return Failure{"fake: cannot read " + path};
-    const std::string& bytes = found->second;
-    return FileEnds{bytes.substr(0, headBytes), bytes.substr(bytes.size() - std::min(bytes.size(), tailBytes))};
-}
-
-void FakePlatform::playGhostscript(const ProgramCall& call, const ProgramExit& exit) {
-    const std::string option = "-sOutputFile=";
-    std::string output;
-    for (const std::string& word : call.argv)
-        if (word.starts_with(option)) output = word.substr(option.size());
-    // "%%" in the option is the percent sign itself.
-    for (std::size_t at = output.find("%%"); at != std::string::npos; at = output.find("%%", at + 1)) output.erase(at, 1);
-    if (output.empty() || diskFolders.count(folderOfFile(output)) == 0 || lockedFiles.count(output) > 0) return;
-    const auto input = diskFiles.find(call.argv.back());
-    const bool complete = exit.succeeded() && input != diskFiles.end() && !programFillsDisk;
-    diskFiles[output] = complete ? "PDF of " + input->second + kPdfEnd : std::string("partial");
 }
 
 Outcome<GhostscriptProgram> FakePlatform::findGhostscript() {

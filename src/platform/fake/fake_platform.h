@@ -80,10 +80,15 @@ public:
     std::map<std::string, std::string> diskFiles;
     std::set<std::string> diskFolders;
     std::set<std::string> lockedFiles;      // held open by another program without sharing
-    std::set<std::string> readOnlyFolders;  // no new file can be made in them
+    std::set<std::string> readOnlyFolders;  // no name can be made, moved or deleted in them
     // Other names of a file or folder (links): the name on the left reaches the path
     // on the right for pathKind, fileFacts and readFileEnds.
     std::map<std::string, std::string> diskLinks;
+    // Permission bits of a file on the disk (by the path it is stored under); a file
+    // not named here has 0644, what a new file gets. They go with the file when it is
+    // moved; writing into a file keeps them.
+    std::map<std::string, unsigned> diskPermissions;
+    std::string temporaryFolderPath;  // temporaryFolder(); made on the disk when asked for
     // Adds a file and every folder above it.
     void addFile(const std::string& path, const std::string& bytes = "%!PS\n");
     void addFolder(const std::string& path);
@@ -119,6 +124,10 @@ public:
     bool canWriteFile(const std::string& path) override;
     Status moveFile(const std::string& from, const std::string& to) override;
     Status deleteFile(const std::string& path) override;
+    Status copyFile(const std::string& from, const std::string& to) override;
+    Status setPermissions(const std::string& path, unsigned permissions) override;
+    std::optional<std::string> finalPath(const std::string& path) override;
+    Outcome<std::string> temporaryFolder() override;
     std::optional<FileFacts> fileFacts(const std::string& path) override;
     std::string pathKey(const std::string& path) const override;
     Outcome<FileEnds> readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) override;
@@ -152,6 +161,11 @@ private:
     std::string folderOfFile(const std::string& path) const;
     // The path a name reaches through diskLinks: its folders' links and its own.
     std::string resolved(const std::string& path) const;
+    bool isLinkName(const std::string& path) const;
+    // Whether a new name can be made there: its folder exists and is not read-only,
+    // and the name is no longer than a folder takes.
+    bool canMakeName(const std::string& path) const;
+    unsigned permissionsOf(const std::string& file) const;
     void playGhostscript(const ProgramCall& call, const ProgramExit& exit);
 
     PathStyle style_;

@@ -1,13 +1,16 @@
 // The Linux platform's file operations around a conversion: what stands at a path,
-// whether the PDF can be written, and the renames that keep the previous PDF. A few
-// system calls each, so that the checks cost the run nothing it could measure.
+// whether the PDF can be written, and the renames and copies that keep the previous
+// PDF. A few system calls each, so that the checks cost the run nothing it could
+// measure.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/linux/linux_platform.h"
 #include "platform/system_text.h"
@@ -46,6 +49,63 @@ bool readAt(int file, off_t offset, std::size_t count, std::string& bytes) {
     return true;
 }
 
+// Writes all the bytes; false on an error.
+bool writeAll(int file, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t n = ::write(file, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Copies what is left to read of one open file into another; false on an error.
+bool copyBytes(int from, int to) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!writeAll(to, buffer, static_cast<std::size_t>(n))) return false;
+    }
+}
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int file) : file_(file) {}
+    ~Descriptor() {
+        if (file_ >= 0) ::close(file_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return file_; }
+    // Closes now: a write that fails only at the close (NFS, a full disk) shows here.
+    bool close() {
+        const int file = file_;
+        file_ = -1;
+        return ::close(file) == 0;
+    }
+
+private:
+    int file_;
+};
+
+// Opens `to` for writing its bytes anew: an existing file through its path, links
+// followed, so that it stays the file it is; a missing one made with O_EXCL, which
+// never follows a link, so that no dangling link leads the bytes elsewhere.
+int openForCopy(const std::string& to, bool& made) {
+    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    made = false;
+    const int existing = ::open(to.c_str(), flags | O_TRUNC);
+    if (existing >= 0 || errno != ENOENT) return existing;
+    made = true;
+    return ::open(to.c_str(), flags | O_CREAT | O_EXCL, 0600);
+}
+
 }  // namespace
 
 std::vector<std::string> LinuxPlatform::argumentList() const { return arguments_; }
@@ -61,11 +121,9 @@ PathKind LinuxPlatform::pathKind(const std::string& path) {
 bool LinuxPlatform::canWriteFile(const std::string& path) {
     if (holdsNul(path)) return false;
     struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
-        if (!S_ISREG(status.st_mode) || !mayAccess(path, W_OK)) return false;
-    } else if (errno != ENOENT) {
-        return false;
-    }
+    // An existing file is written into, as Ghostscript does: its folder has no say.
+    if (::stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode) && mayAccess(path, W_OK);
+    if (errno != ENOENT) return false;
     return mayAccess(folderOf(path), W_OK | X_OK);
 }
 
@@ -80,6 +138,35 @@ Status LinuxPlatform::deleteFile(const std::string& path) {
     if (holdsNul(path)) return Failure{"a file name holds a NUL byte"};
     if (::unlink(path.c_str()) != 0) return systemFailure("cannot delete", path);
     return succeeded();
+}
+
+Status LinuxPlatform::copyFile(const std::string& from, const std::string& to) {
+    if (auto checked = refuseNul("copy a file", {from, to}); !checked) return checked;
+    Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat status {};
+    if (source.get() < 0 || ::fstat(source.get(), &status) != 0) return systemFailure("cannot open", from);
+    if (!S_ISREG(status.st_mode)) return Failure{"cannot copy " + from + ": not a regular file"};
+    bool made = false;
+    Descriptor target(openForCopy(to, made));
+    if (target.get() < 0) return systemFailure("cannot open", to);
+    // umask has no say here: the copy is as private as the file it copies.
+    if (made && ::fchmod(target.get(), status.st_mode & 07777) != 0) return systemFailure("cannot set the bits of", to);
+    if (!copyBytes(source.get(), target.get()) || !target.close()) return systemFailure("cannot copy to", to);
+    return succeeded();
+}
+
+Status LinuxPlatform::setPermissions(const std::string& path, unsigned permissions) {
+    if (auto checked = refuseNul("set permissions", {path}); !checked) return checked;
+    if (::chmod(path.c_str(), static_cast<mode_t>(permissions & 07777)) != 0)
+        return systemFailure("cannot set the bits of", path);
+    return succeeded();
+}
+
+std::optional<std::string> LinuxPlatform::finalPath(const std::string& path) {
+    if (holdsNul(path)) return std::nullopt;
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) return std::nullopt;
+    return std::string(resolved.get());
 }
 
 std::optional<FileFacts> LinuxPlatform::fileFacts(const std::string& path) {

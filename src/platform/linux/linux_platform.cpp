@@ -94,7 +94,24 @@ void makeFolders(const std::string& folder) {
         ::mkdir(folder.substr(0, slash).c_str(), 0700);
 }
 
+// $XDG_CACHE_HOME, or ~/.cache when it is unset or not absolute.
+std::string userCacheFolder() {
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    if (cacheHome != nullptr && cacheHome[0] == '/') return cacheHome;
+    const std::string home = homeFolder();
+    return (home.ends_with('/') ? home : home + '/') + ".cache";
+}
+
 }  // namespace
+
+Outcome<std::string> LinuxPlatform::temporaryFolder() {
+    const std::string folder = userCacheFolder() + "/orvane";
+    makeFolders(folder + "/");
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return Failure{"cannot make the folder " + folder};
+    return folder;
+}
 
 LinuxPlatform::LinuxPlatform(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);

@@ -1,5 +1,6 @@
 // The Windows platform's file operations around a conversion: what stands at a path,
-// whether the PDF can be written, and the renames that keep the previous PDF.
+// whether the PDF can be written, and the renames and copies that keep the previous
+// PDF.
 #include <windows.h>
 
 #include <algorithm>
@@ -71,6 +72,45 @@ bool readAt(HANDLE file, std::uint64_t offset, std::size_t count, std::string& b
     return true;
 }
 
+// Copies what is left to read of one open file into another; false on an error.
+bool copyBytes(HANDLE from, HANDLE to) {
+    std::string buffer(1u << 16, '\0');
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) return false;
+        if (got == 0) return true;
+        for (DWORD done = 0; done < got;) {
+            DWORD written = 0;
+            if (!WriteFile(to, buffer.data() + done, got - done, &written, nullptr) || written == 0) return false;
+            done += written;
+        }
+    }
+}
+
+// Opens `to` for writing its bytes anew. An existing file is truncated through its
+// path, links followed: the same file with its other names and attributes. A missing
+// one is made with CREATE_NEW, which fails on any name already there, a link that
+// leads nowhere included.
+HANDLE openForCopy(const std::wstring& to, DWORD attributesOfNew) {
+    HANDLE file = CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_NOT_FOUND) return file;
+    return CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, attributesOfNew, nullptr);
+}
+
+// The plain form of a path the system gave in its long form (\\?\C:\..., \\?\UNC\...),
+// where the plain form stays short enough for every program.
+std::wstring plainForm(std::wstring path) {
+    const std::wstring unc = L"\\\\?\\UNC\\";
+    const std::wstring local = L"\\\\?\\";
+    std::wstring plain = path;
+    if (path.rfind(unc, 0) == 0)
+        plain = L"\\\\" + path.substr(unc.size());
+    else if (path.rfind(local, 0) == 0)
+        plain = path.substr(local.size());
+    return plain.size() < MAX_PATH ? plain : path;
+}
+
 }  // namespace
 
 std::vector<std::string> Win32Platform::argumentList() const { return splitCommandLineArguments(argumentText()); }
@@ -91,10 +131,10 @@ bool Win32Platform::canWriteFile(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(wide->c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_READONLY)) return false;
-        // Opening for writing and deleting while sharing everything fails exactly
-        // when another program holds the file open without sharing (a viewer
-        // typically opens a PDF so): it could be neither replaced nor moved.
-        return opens(*wide, GENERIC_WRITE | DELETE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+        // Opening for writing while sharing everything fails exactly when another
+        // program holds the file open without sharing (a viewer typically opens a PDF
+        // so): it could not be written. The folder has no say in writing a file.
+        return opens(*wide, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     }
     if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;  // no folder, no access
     // Whether the folder takes a new file only shows by making one: made under the
@@ -119,6 +159,66 @@ Status Win32Platform::deleteFile(const std::string& path) {
     return succeeded();
 }
 
+Status Win32Platform::copyFile(const std::string& from, const std::string& to) {
+    const std::optional<std::wstring> wideFrom = widePath(from);
+    const std::optional<std::wstring> wideTo = widePath(to);
+    if (!wideFrom || !wideTo) return Failure{"win32: a file name that cannot reach the system"};
+    const Handle source(CreateFileW(wideFrom->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!source.valid()) return lastError("CreateFileW", from);
+    const DWORD attributes = GetFileAttributesW(wideFrom->c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    const Handle target(openForCopy(*wideTo, readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL));
+    if (!target.valid()) return lastError("CreateFileW", to);
+    if (!copyBytes(source.get(), target.get())) return lastError("WriteFile", to);
+    return succeeded();
+}
+
+Status Win32Platform::setPermissions(const std::string& path, unsigned permissions) {
+    const std::optional<std::wstring> wide = widePath(path);
+    if (!wide) return Failure{"win32: a file name that cannot reach the system"};
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return lastError("GetFileAttributesW", path);
+    // The read-only attribute is all Windows keeps of the bits; its ACLs follow the folder.
+    DWORD wanted = (permissions & 0200) ? attributes & ~FILE_ATTRIBUTE_READONLY : attributes | FILE_ATTRIBUTE_READONLY;
+    if (wanted == attributes) return succeeded();
+    if (wanted == 0) wanted = FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileAttributesW(wide->c_str(), wanted)) return lastError("SetFileAttributesW", path);
+    return succeeded();
+}
+
+std::optional<std::string> Win32Platform::finalPath(const std::string& path) {
+    const std::optional<std::wstring> wide = widePath(path);
+    if (!wide) return std::nullopt;
+    const Handle file(CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid()) return std::nullopt;
+    std::wstring resolved(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = GetFinalPathNameByHandleW(file.get(), resolved.data(), static_cast<DWORD>(resolved.size()),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (size == 0) return std::nullopt;
+        if (size < resolved.size()) {
+            resolved.resize(size);
+            break;
+        }
+        resolved.resize(size);  // the size it needs, its NUL included
+    }
+    return toUtf8(plainForm(resolved));
+}
+
+Outcome<std::string> Win32Platform::temporaryFolder() {
+    wchar_t buffer[MAX_PATH + 1];
+    const DWORD size = GetTempPathW(MAX_PATH + 1, buffer);
+    if (size == 0 || size > MAX_PATH) return lastError("GetTempPathW", "");
+    std::wstring folder(buffer, size);
+    while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+    // %TEMP% may name a folder nobody made yet.
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return lastError("CreateDirectoryW", toUtf8(folder));
+    return toUtf8(folder);
+}
+
 std::optional<FileFacts> Win32Platform::fileFacts(const std::string& path) {
     const std::optional<std::wstring> wide = widePath(path);
     if (!wide) return std::nullopt;
@@ -135,7 +235,7 @@ std::optional<FileFacts> Win32Platform::fileFacts(const std::string& path) {
                      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow},
         .isLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
         .linkCount = information.nNumberOfLinks,
-        .permissions = 0,
+        .permissions = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444u : 0666u,
     };
 }
 

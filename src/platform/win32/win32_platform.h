@@ -33,6 +33,10 @@ public:
     bool canWriteFile(const std::string& path) override;
     Status moveFile(const std::string& from, const std::string& to) override;
     Status deleteFile(const std::string& path) override;
+    Status copyFile(const std::string& from, const std::string& to) override;
+    Status setPermissions(const std::string& path, unsigned permissions) override;
+    std::optional<std::string> finalPath(const std::string& path) override;
+    Outcome<std::string> temporaryFolder() override;
     std::optional<FileFacts> fileFacts(const std::string& path) override;
     std::string pathKey(const std::string& path) const override;
     Outcome<FileEnds> readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) override;

@@ -5,6 +5,7 @@
 // box is found, read and closed as a user would.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -455,6 +456,63 @@ TEST(PreviousPdf, NoPartialPdfIsLeftWhenNoneWasThere) {
     convertWithFailingGhostscript(sandbox, input);
 
     EXPECT_EQ(filesIn(folderOf(input)), std::set<std::wstring>{L"broken.ps"});
+}
+
+// A PDF whose name is as long as a folder takes (255 characters) converts again and
+// again: its hidden name is shortened to fit beside it.
+TEST(PreviousPdf, TheLongestNameConvertsAgainAndAgain) {
+    Sandbox sandbox(L"long-name");
+    const std::wstring stem(251, L'r');
+    std::wstring input = sandbox.makePostScript(L"in\\" + stem + L".ps", "first version");
+    std::wstring pdf = folderOf(input) + stem + L".pdf";
+    for (int run = 1; run <= 2; ++run) {
+        expectNoMoreWindowsAndExit(Program::start(sandbox, dropped(input)), true);
+        EXPECT_TRUE(isPdf(pdf)) << run;
+    }
+    const std::string good = readFile(pdf);
+    writeFile(input, "%!PS\nthis_is_no_operator\n");
+
+    convertWithFailingGhostscript(sandbox, input);
+
+    EXPECT_EQ(readFile(pdf), good);
+    EXPECT_EQ(filesIn(folderOf(input)), (std::set<std::wstring>{stem + L".ps", stem + L".pdf"}));
+}
+
+// The file index of a path: the same for every name of one file.
+std::uint64_t fileIndex(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    return (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+}
+
+// Ghostscript writes through the path, as it would alone: every name of the file
+// sees the new PDF, and a failed run brings the old bytes back to both.
+TEST(PreviousPdf, AHardLinkedPdfKeepsBothNames) {
+    Sandbox sandbox(L"hard-link");
+    std::wstring input = sandbox.makePostScript(L"in\\report.ps", "first version");
+    std::wstring pdf = folderOf(input) + L"report.pdf";
+    std::wstring other = sandbox.makeFolder(L"elsewhere") + L"\\other name.pdf";
+    ASSERT_TRUE(writeFile(pdf, "%PDF-1.4 the previous one\n%%EOF\n"));
+    ASSERT_TRUE(CreateHardLinkW(other.c_str(), pdf.c_str(), nullptr));
+    const std::uint64_t index = fileIndex(pdf);
+
+    expectNoMoreWindowsAndExit(Program::start(sandbox, dropped(input)), true);
+
+    EXPECT_EQ(fileIndex(pdf), index);
+    EXPECT_EQ(fileIndex(other), index);
+    EXPECT_TRUE(isPdf(other));
+    const std::string good = readFile(pdf);
+    EXPECT_EQ(readFile(other), good);
+
+    std::wstring second = sandbox.makePostScript(L"in\\report.v2.ps", "second version");
+    convertWithFailingGhostscript(sandbox, second);
+
+    EXPECT_EQ(fileIndex(other), index);
+    EXPECT_EQ(readFile(other), good);
+    EXPECT_EQ(filesIn(folderOf(input)), (std::set<std::wstring>{L"report.ps", L"report.v2.ps", L"report.pdf"}));
 }
 
 // --- said before Ghostscript starts

@@ -1,24 +1,32 @@
 // The Win32 platform's file operations and the core's command-line splitter, under
 // Wine on real files: what stands at a path, whether a PDF can be written (a file
 // held open without sharing, a read-only file, a folder in the way), the replacing
-// rename and the delete; and the splitter against CommandLineToArgvW itself.
+// rename and the delete, the copy that keeps the file it writes through (a hard link
+// included), the read-only attribute as the permission bits, and the longest kept
+// name; and the splitter against CommandLineToArgvW itself.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "filename/command_line_words.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
+#include "run/previous_pdf.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using orvane::PathKind;
+using orvane::PathStyle;
+using orvane::PreviousPdf;
 using orvane::splitCommandLineArguments;
 using orvane::win32::toUtf8;
 using orvane::win32::toWideLossy;
@@ -69,7 +77,8 @@ protected:
         fs::create_directories(folder_);
     }
     void TearDown() override {
-        SetFileAttributesW((folder_ / L"read-only.pdf").c_str(), FILE_ATTRIBUTE_NORMAL);
+        for (const wchar_t* name : {L"read-only.pdf", L"locked copy.pdf"})
+            SetFileAttributesW((folder_ / name).c_str(), FILE_ATTRIBUTE_NORMAL);
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
@@ -132,6 +141,80 @@ TEST_F(FileOperations, AMoveReplacesItsTargetAndADeleteRemoves) {
     EXPECT_TRUE(names().empty());
     EXPECT_FALSE(platform_.deleteFile(path(L"report.pdf")));
     EXPECT_FALSE(platform_.moveFile(path(L"missing"), path(L"x")));
+}
+
+// The file's volume and index: the same for all its names.
+std::pair<DWORD, std::uint64_t> identityOf(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    return {information.dwVolumeSerialNumber,
+            (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
+TEST_F(FileOperations, ACopyWrittenThroughAHardLinkKeepsBothNames) {
+    write(L"report.pdf", "old bytes, longer than the new");
+    ASSERT_TRUE(CreateHardLinkW((folder_ / L"other name.pdf").c_str(), (folder_ / L"report.pdf").c_str(), nullptr));
+    write(L"new.pdf", "new");
+    const auto identity = identityOf((folder_ / L"report.pdf").wstring());
+
+    ASSERT_TRUE(platform_.copyFile(path(L"new.pdf"), path(L"report.pdf")));
+
+    EXPECT_EQ(identityOf((folder_ / L"report.pdf").wstring()), identity);
+    EXPECT_EQ(identityOf((folder_ / L"other name.pdf").wstring()), identity);
+    EXPECT_EQ(fs::file_size(folder_ / L"other name.pdf"), 3u);
+    const auto facts = platform_.fileFacts(path(L"other name.pdf"));
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->linkCount, 2u);
+}
+
+TEST_F(FileOperations, ANewCopyTakesTheReadOnlyAttributeAndNeverReplacesAFile) {
+    write(L"report.pdf", "%PDF");
+    ASSERT_TRUE(platform_.copyFile(path(L"report.pdf"), path(L".report.pdf.orvane-kept")));
+    EXPECT_EQ(fs::file_size(folder_ / L".report.pdf.orvane-kept"), 4u);
+    EXPECT_EQ(platform_.fileFacts(path(L".report.pdf.orvane-kept"))->permissions, 0666u);
+
+    write(L"locked.pdf", "%PDF");
+    ASSERT_TRUE(platform_.setPermissions(path(L"locked.pdf"), 0444));
+    EXPECT_TRUE(GetFileAttributesW((folder_ / L"locked.pdf").c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(platform_.fileFacts(path(L"locked.pdf"))->permissions, 0444u);
+    ASSERT_TRUE(platform_.copyFile(path(L"locked.pdf"), path(L"locked copy.pdf")));
+    EXPECT_EQ(platform_.fileFacts(path(L"locked copy.pdf"))->permissions, 0444u);
+    ASSERT_TRUE(platform_.setPermissions(path(L"locked.pdf"), 0644));
+    EXPECT_EQ(platform_.fileFacts(path(L"locked.pdf"))->permissions, 0666u);
+
+    EXPECT_FALSE(platform_.copyFile(path(L"missing.pdf"), path(L"x.pdf")));
+    EXPECT_FALSE(fs::exists(folder_ / L"x.pdf"));
+    EXPECT_FALSE(platform_.setPermissions(path(L"missing.pdf"), 0644));
+}
+
+TEST_F(FileOperations, FindTheFinalPathAndTheTemporaryFolder) {
+    write(L"report.pdf", "%PDF");
+    const auto resolved = platform_.finalPath(path(L"report.pdf"));
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(platform_.fileFacts(*resolved)->identity, platform_.fileFacts(path(L"report.pdf"))->identity);
+    EXPECT_EQ(platform_.finalPath(path(L"missing.pdf")), std::nullopt);
+
+    const auto temporary = platform_.temporaryFolder();
+    ASSERT_TRUE(temporary.ok());
+    EXPECT_EQ(platform_.pathKind(*temporary), PathKind::Folder);
+    EXPECT_NE(temporary->back(), '\\');
+}
+
+// A PDF whose name is as long as a folder takes still has a hidden name beside it.
+TEST_F(FileOperations, TheLongestPdfNameHasAKeptNameBesideIt) {
+    const std::wstring name = std::wstring(251, L'r') + L".pdf";
+    write(name, "%PDF");
+    ASSERT_TRUE(fs::exists(folder_ / name)) << "the folder takes 255 characters";
+    for (int attempt : {1, 100}) {
+        const std::string kept = PreviousPdf::keptName(path(name), PathStyle::Windows, attempt);
+        ASSERT_TRUE(platform_.moveFile(path(name), kept)) << kept;
+        ASSERT_TRUE(platform_.copyFile(kept, path(name))) << kept;
+        ASSERT_TRUE(platform_.deleteFile(kept)) << kept;
+    }
+    EXPECT_EQ(names(), std::vector<std::wstring>{name});
 }
 
 }  // namespace

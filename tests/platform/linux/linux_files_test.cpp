@@ -1,0 +1,165 @@
+// The Linux platform's file operations that keep the previous PDF, on real files:
+// a copy written through a path keeps the file it reaches (its inode, its other
+// names, its bits, a link that leads to it), a new copy is made as private as its
+// original and never through a link, and the writability of a file has nothing to do
+// with its folder's.
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "test_support.h"
+
+namespace orvane {
+namespace {
+
+struct stat statusOf(const std::string& path) {
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return status;
+}
+
+unsigned bitsOf(const std::string& path) { return statusOf(path).st_mode & 07777; }
+
+// Runs the check in a child process as nobody when the test runs as root, who may
+// write into any folder; nothing when the child cannot become nobody.
+std::optional<bool> asOrdinaryUser(const fs::path& tree, const std::function<bool()>& check) {
+    if (::geteuid() == 0) {
+        for (const auto& entry : fs::recursive_directory_iterator(tree))
+            if (::lchown(entry.path().c_str(), 65534, 65534) != 0) return std::nullopt;
+        if (::chown(tree.c_str(), 65534, 65534) != 0) return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        ::_exit(check() ? 1 : 0);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 3) return std::nullopt;
+    return WEXITSTATUS(status) == 1;
+}
+
+TEST(LinuxNoDisplayFiles, ACopyWrittenThroughAPathKeepsTheFileItReaches) {
+    TempFolder folder;
+    LinuxPlatform platform = makePlatform();
+    writeFile(folder / "new.pdf", "new bytes");
+    writeFile(folder / "report.pdf", "old");
+    ::chmod((folder / "report.pdf").c_str(), 0600);
+    fs::create_hard_link(folder / "report.pdf", folder / "other name.pdf");
+    fs::create_symlink(folder / "report.pdf", folder / "link.pdf");
+    const ino_t inode = statusOf(folder / "report.pdf").st_ino;
+
+    ASSERT_TRUE(platform.copyFile(folder / "new.pdf", folder / "link.pdf"));
+
+    EXPECT_TRUE(fs::is_symlink(folder / "link.pdf"));
+    EXPECT_EQ(statusOf(folder / "report.pdf").st_ino, inode);
+    EXPECT_EQ(readFile(folder / "other name.pdf"), "new bytes");
+    EXPECT_EQ(bitsOf(folder / "report.pdf"), 0600u);
+
+    writeFile(folder / "short", "s");
+    ASSERT_TRUE(platform.copyFile(folder / "short", folder / "report.pdf"));
+    EXPECT_EQ(readFile(folder / "other name.pdf"), "s");  // nothing of the longer bytes left
+}
+
+TEST(LinuxNoDisplayFiles, ANewCopyHasTheBitsOfItsOriginalAndIsNeverMadeThroughALink) {
+    TempFolder folder;
+    LinuxPlatform platform = makePlatform();
+    writeFile(folder / "private.pdf", "secret");
+    ::chmod((folder / "private.pdf").c_str(), 0600);
+    writeFile(folder / "open.pdf", "for all");
+    ::chmod((folder / "open.pdf").c_str(), 0666);  // beyond what the umask lets a new file have
+
+    ASSERT_TRUE(platform.copyFile(folder / "private.pdf", folder / ".private.pdf.orvane-kept"));
+    EXPECT_EQ(bitsOf(folder / ".private.pdf.orvane-kept"), 0600u);
+    EXPECT_EQ(readFile(folder / ".private.pdf.orvane-kept"), "secret");
+    ASSERT_TRUE(platform.copyFile(folder / "open.pdf", folder / "copy.pdf"));
+    EXPECT_EQ(bitsOf(folder / "copy.pdf"), 0666u);
+
+    fs::create_directory(folder / "elsewhere");
+    fs::create_symlink(folder / "elsewhere/gone.pdf", folder / "dangling.pdf");
+    EXPECT_FALSE(platform.copyFile(folder / "private.pdf", folder / "dangling.pdf"));
+    EXPECT_TRUE(fs::is_empty(folder / "elsewhere"));
+    EXPECT_FALSE(platform.copyFile(folder / "missing.pdf", folder / "x.pdf"));
+    EXPECT_FALSE(fs::exists(folder / "x.pdf"));
+}
+
+TEST(LinuxNoDisplayFiles, SetsBitsAndFindsTheFinalPath) {
+    TempFolder folder;
+    LinuxPlatform platform = makePlatform();
+    const std::string real = fs::canonical(folder.path()).string() + "/real.pdf";
+    writeFile(real, "%PDF");
+    fs::create_symlink(real, folder / "one.pdf");
+    fs::create_symlink(folder / "one.pdf", folder / "two.pdf");
+    fs::create_symlink(folder / "gone.pdf", folder / "dangling.pdf");
+
+    ASSERT_TRUE(platform.setPermissions(folder / "two.pdf", 0640));
+    EXPECT_EQ(bitsOf(real), 0640u);
+    EXPECT_FALSE(platform.setPermissions(folder / "missing.pdf", 0640));
+
+    EXPECT_EQ(platform.finalPath(folder / "two.pdf"), real);
+    EXPECT_EQ(platform.finalPath(real), real);
+    EXPECT_EQ(platform.finalPath(folder / "dangling.pdf"), std::nullopt);
+    EXPECT_EQ(platform.finalPath(folder / "missing.pdf"), std::nullopt);
+}
+
+TEST(LinuxNoDisplayFiles, TheTemporaryFolderIsTheUsersOwnAndMadeWhenMissing) {
+    TempFolder folder;
+    LinuxPlatform platform = makePlatform();
+    {
+        const ScopedEnvironment cache("XDG_CACHE_HOME", (folder / "cache").c_str());
+        const Outcome<std::string> made = platform.temporaryFolder();
+        ASSERT_TRUE(made.ok());
+        EXPECT_EQ(*made, folder / "cache/orvane");
+        EXPECT_TRUE(fs::is_directory(*made));
+        EXPECT_EQ(bitsOf(*made), 0700u);
+    }
+    const ScopedEnvironment home("HOME", (folder / "home").c_str());
+    const ScopedEnvironment relative("XDG_CACHE_HOME", "relative/cache");  // ignored, as the XDG rules say
+    const Outcome<std::string> made = platform.temporaryFolder();
+    ASSERT_TRUE(made.ok());
+    EXPECT_EQ(*made, folder / "home/.cache/orvane");
+    EXPECT_TRUE(fs::is_directory(*made));
+}
+
+TEST(LinuxNoDisplayFiles, AWritableFileInAFolderThatCannotBeWrittenCanBeWritten) {
+    TempFolder folder;
+    const fs::path readOnly = folder.path() / "read-only";
+    fs::create_directory(readOnly);
+    writeFile(readOnly / "report.pdf", "%PDF");
+    writeFile(readOnly / "locked.pdf", "%PDF");
+    ::chmod((readOnly / "locked.pdf").c_str(), 0444);
+    ::chmod(folder.path().c_str(), 0755);
+    const std::optional<bool> answers = asOrdinaryUser(folder.path(), [&] {
+        ::chmod(readOnly.c_str(), 0555);
+        LinuxPlatform platform = makePlatform();
+        return platform.canWriteFile((readOnly / "report.pdf").string()) &&
+               !platform.canWriteFile((readOnly / "locked.pdf").string()) &&
+               !platform.canWriteFile((readOnly / "new.pdf").string());
+    });
+    ::chmod(readOnly.c_str(), 0755);
+    if (!answers) GTEST_SKIP() << "cannot run as an ordinary user here";
+    EXPECT_TRUE(*answers);
+}
+
+TEST(LinuxNoDisplayFiles, HoldingANulByteIsRefusedByTheCopyingOperations) {
+    TempFolder folder;
+    LinuxPlatform platform = makePlatform();
+    writeFile(folder / "a.pdf", "%PDF");
+    const std::string more("\0more", 5);
+    EXPECT_FALSE(platform.copyFile(folder / "a.pdf" + more, folder / "b.pdf"));
+    EXPECT_FALSE(platform.copyFile(folder / "a.pdf", folder / "b.pdf" + more));
+    EXPECT_FALSE(fs::exists(folder / "b.pdf"));
+    EXPECT_FALSE(platform.setPermissions(folder / "a.pdf" + more, 0600));
+    EXPECT_EQ(platform.finalPath(folder / "a.pdf" + more), std::nullopt);
+}
+
+}  // namespace
+}  // namespace orvane
