@@ -50,8 +50,10 @@ TEST_F(Orvane, ConvertsWhateverSignalStateItsParentLeft) {
     const std::string realGs = searchPath("gs");
     ASSERT_FALSE(realGs.empty());
     const fs::path seen = root_ / "gs-signals";
-    tool("gs", "#!/bin/sh\ngrep -E '^Sig(Blk|Ign):' /proc/$$/status > '" + seen.string() + "'\nexec '" + realGs +
-                   "' \"$@\"\n");
+    // Read by the shell itself: a program it forked to read them could look while the
+    // shell, still inside its fork, has every signal blocked for a moment.
+    tool("gs", "#!/bin/sh\nwhile read -r line; do case $line in SigBlk:*|SigIgn:*) echo \"$line\";; esac; done < /proc/$$/status > '" +
+                   seen.string() + "'\nexec '" + realGs + "' \"$@\"\n");
     const std::string parent =
         "use POSIX; sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTERM, SIGUSR1));"
         "$SIG{$_} = 'IGNORE' for qw(CHLD INT HUP PIPE); exec {$ARGV[0]} @ARGV or die $!";
@@ -69,7 +71,7 @@ TEST_F(Orvane, ConvertsWhateverSignalStateItsParentLeft) {
     const std::vector<std::string> masks = lines(readFile(seen));
     ASSERT_EQ(masks.size(), 2u) << readFile(seen);
     const auto signals = [](const std::string& line) {
-        return std::stoull(line.substr(line.find('\t') + 1), nullptr, 16) & ~(3ull << 31);
+        return std::stoull(line.substr(line.find_first_of("\t ") + 1), nullptr, 16) & ~(3ull << 31);
     };
     EXPECT_EQ(signals(masks[0]), 0u) << masks[0];  // SigBlk: none blocked
     EXPECT_EQ(signals(masks[1]), 0u) << masks[1];  // SigIgn: none ignored
