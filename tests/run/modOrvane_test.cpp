@@ -167,6 +167,35 @@ TEST(ConversionRun, FailedConversionKeepsTheSourceAndSaysSo) {
     EXPECT_NE(result.exitStatus, 0);
 }
 
+// What the user reads when Ghostscript did not make the PDF: how Ghostscript ended.
+struct FailureTextCase {
+    const char* label;
+    ProgramExit exit;
+    const char* says;  // after "PDFファイルを作成できませんでした。"
+};
+
+class GhostscriptFailureText : public testing::TestWithParam<FailureTextCase> {};
+
+TEST_P(GhostscriptFailureText, SaysHowGhostscriptEnded) {
+    const FailureTextCase& c = GetParam();
+    FakePlatform platform = dropped(R"(C:\Work\report.ps)");
+    platform.programExit = c.exit;
+    const MainResult result = runMain(platform);
+
+    const std::vector<FakeCall> boxes = platform.callsOf("messageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].arguments[1], std::string("PDFファイルを作成できませんでした。") + c.says);
+    EXPECT_NE(result.exitStatus, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GhostscriptFailureText,
+    testing::Values(FailureTextCase{"exitCode", {ProgramExit::Kind::Exited, 1}, "（Ghostscript の終了コード 1）"},
+                    FailureTextCase{"largeExitCode", {ProgramExit::Kind::Exited, 255}, "（Ghostscript の終了コード 255）"},
+                    FailureTextCase{"crashed", {ProgramExit::Kind::Crashed, 11}, "（Ghostscript が異常終了しました）"},
+                    FailureTextCase{"notWaitedFor", {ProgramExit::Kind::Unknown, 0}, "（Ghostscript が異常終了しました）"}),
+    [](const auto& row) { return std::string(row.param.label); });
+
 // After a failed conversion Ghostscript has run: a later failure is not blamed on it.
 TEST(ConversionRun, FailedConversionArmsThePdfRoute) {
     FakePlatform platform = dropped(R"(C:\Work\report.ps)", "Default", {.copy = "Yes", .open = "Yes"});
