@@ -15,8 +15,6 @@ namespace {
 
 using Route = FailureRoutes::Route;
 
-char separatorOf(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
-
 // A PDF ends with its end-of-file marker, followed at most by a line break or a few
 // bytes of padding; the last kilobyte holds it in every PDF Ghostscript writes.
 constexpr std::size_t kPdfTailBytes = 1024;

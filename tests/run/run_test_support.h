@@ -63,7 +63,7 @@ inline std::vector<std::string> trace(const FakePlatform& platform) {
 // "" when Ghostscript did not run.
 inline std::string outputFolder(const FakePlatform& platform) {
     if (platform.programCalls.empty()) return {};
-    const char separator = platform.pathStyle() == PathStyle::Windows ? '\\' : '/';
+    const char separator = separatorOf(platform.pathStyle());
     for (const std::string& word : platform.programCalls[0].argv) {
         if (!word.starts_with("-sOutputFile=")) continue;
         const std::string pdf = word.substr(std::string("-sOutputFile=").size());
