@@ -18,8 +18,6 @@ std::string withoutFirstAndLastCharacter(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-char separatorOf(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
-
 }  // namespace
 
 clsNewFileManage::clsNewFileManage(Platform& platform)

@@ -35,6 +35,8 @@ enum class PathStyle {
     Posix,    // "/" separators, paths quoted for a POSIX shell
 };
 
+inline char separatorOf(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
+
 // Ghostscript's console program as the platform found it.
 struct GhostscriptProgram {
     // Full path of the program, what the process start runs; empty when the start

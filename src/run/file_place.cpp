@@ -12,7 +12,7 @@ std::string identityKey(const FileIdentity& identity) {
 
 std::string placeKey(Platform& platform, const std::string& path) {
     if (const std::optional<FileFacts> facts = platform.fileFacts(path)) return "file " + identityKey(facts->identity);
-    const char separator = platform.pathStyle() == PathStyle::Windows ? '\\' : '/';
+    const char separator = separatorOf(platform.pathStyle());
     const std::size_t cut = path.rfind(separator);
     if (cut != std::string::npos && cut + 1 < path.size()) {
         // A drive's root keeps its separator: "C:" alone is the drive's current folder.

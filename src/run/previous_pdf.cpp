@@ -9,8 +9,6 @@ namespace orvane {
 
 namespace {
 
-char separatorOf(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
-
 // Enough for any number of runs killed midway; a name beyond them is not tried.
 constexpr int kKeptNameAttempts = 100;
 constexpr std::string_view kKeptSuffix = ".orvane-kept";

@@ -17,15 +17,15 @@ const std::string kRecycle = R"(recycle C:\Work\report.ps)";
 
 TEST(ConversionRun, TypicalDropRunsGhostscriptOnTheFile) {
     FakePlatform platform = dropped(R"(C:\Work\report.ps)", "Default", {.pdfOpen = "Yes"});
-    modOrvane program(platform);
-    const MainResult result = program.Main();
+    const MainResult result = runMain(platform);
 
-    EXPECT_EQ(program.GsCommand(),
+    ASSERT_EQ(platform.programCalls.size(), 1u);
+    EXPECT_EQ(platform.programCalls[0].commandLine,
               R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile="C:\Work\report.pdf" )"
               R"(-c 300000 setvmthreshold save pop -f "C:\Work\report.ps")");
-    EXPECT_EQ(program.Settings().OutPath, R"(C:\Work\)");
+    EXPECT_EQ(outputFolder(platform), R"(C:\Work\)");
     EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", "create", kPdf, "close frmOrvane"}));
-    EXPECT_EQ(platform.callsOf("runProgram")[0].arguments[0], program.GsCommand());
+    EXPECT_EQ(platform.callsOf("runProgram")[0].arguments[0], platform.programCalls[0].commandLine);
     EXPECT_FALSE(result.settingsWindowShown);
     EXPECT_EQ(result.exitStatus, 0);
 }
@@ -34,14 +34,15 @@ TEST(ConversionRun, AnInstalledGhostscriptIsNamedByItsQuotedPathOnTheLineAndTheC
     FakePlatform platform = dropped(R"(C:\Work\report.ps)", "Default", {.copy = "Yes"});
     const std::string installed = R"(C:\Program Files\gs\gs10.04.0\bin\gswin64c.exe)";
     platform.ghostscript = {installed, ""};
-    modOrvane program(platform);
-    const MainResult result = program.Main();
+    const MainResult result = runMain(platform);
 
-    EXPECT_EQ(program.GsCommand(),
+    ASSERT_EQ(platform.programCalls.size(), 1u);
+    const std::string& command = platform.programCalls[0].commandLine;
+    EXPECT_EQ(command,
               "\"" + installed + R"(" -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile="C:\Work\report.pdf" )"
               R"(-c 300000 setvmthreshold save pop -f "C:\Work\report.ps")");
     EXPECT_EQ(platform.programsStarted, std::vector<std::string>{installed});
-    EXPECT_EQ(platform.clipboard, program.GsCommand());
+    EXPECT_EQ(platform.clipboard, command);
     EXPECT_EQ(result.exitStatus, 0);
 }
 
@@ -121,9 +122,8 @@ TEST(ConversionRun, SelectModeAsksForTheFolderEveryTime) {
         platform.folderAnswer = c.answer;
         platform.chosenFolder = c.chosen;
         platform.addFolder(c.chosen);
-        modOrvane program(platform);
-        program.Main();
-        EXPECT_EQ(program.Settings().OutPath, c.outPath);
+        runMain(platform);
+        EXPECT_EQ(outputFolder(platform), c.outPath);
         const auto browse = platform.callsOf("browseForFolder");
         ASSERT_EQ(browse.size(), 1u);
         EXPECT_EQ(browse[0].arguments[1], kChooseOutputFolderTitle);
@@ -145,11 +145,11 @@ TEST(ConversionRun, CancelledFolderChoiceEndsQuietly) {
 TEST(ConversionRun, AllActionsRunInTheirFixedOrder) {
     FakePlatform platform =
         dropped(R"(C:\Work\report.ps)", "Default", {.pdfOpen = "Yes", .copy = "Yes", .psKill = "Yes", .open = "Yes"});
-    modOrvane program(platform);
-    const MainResult result = program.Main();
+    const MainResult result = runMain(platform);
     EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", "create", kPdf, "clear", "set", C, kRecycle, kFolder,
                                                          "close frmOrvane"}));
-    EXPECT_EQ(platform.clipboard, program.GsCommand());  // exactly the text that started Ghostscript
+    ASSERT_EQ(platform.programCalls.size(), 1u);
+    EXPECT_EQ(platform.clipboard, platform.programCalls[0].commandLine);  // exactly the text that started Ghostscript
     for (const FakeCall& call : platform.callsOf("messageBox")) EXPECT_EQ(call.arguments[0], build::kApplicationTitle);
     EXPECT_EQ(result.exitStatus, 0);
 }
@@ -166,6 +166,35 @@ TEST(ConversionRun, FailedConversionKeepsTheSourceAndSaysSo) {
     EXPECT_EQ(steps, (std::vector<std::string>{"gs", failed, "clear", "set", C, "create", kFolder, "close frmOrvane"}));
     EXPECT_NE(result.exitStatus, 0);
 }
+
+// What the user reads when Ghostscript did not make the PDF: how Ghostscript ended.
+struct FailureTextCase {
+    const char* label;
+    ProgramExit exit;
+    const char* says;  // after "PDFファイルを作成できませんでした。"
+};
+
+class GhostscriptFailureText : public testing::TestWithParam<FailureTextCase> {};
+
+TEST_P(GhostscriptFailureText, SaysHowGhostscriptEnded) {
+    const FailureTextCase& c = GetParam();
+    FakePlatform platform = dropped(R"(C:\Work\report.ps)");
+    platform.programExit = c.exit;
+    const MainResult result = runMain(platform);
+
+    const std::vector<FakeCall> boxes = platform.callsOf("messageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].arguments[1], std::string("PDFファイルを作成できませんでした。") + c.says);
+    EXPECT_NE(result.exitStatus, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GhostscriptFailureText,
+    testing::Values(FailureTextCase{"exitCode", {ProgramExit::Kind::Exited, 1}, "（Ghostscript の終了コード 1）"},
+                    FailureTextCase{"largeExitCode", {ProgramExit::Kind::Exited, 255}, "（Ghostscript の終了コード 255）"},
+                    FailureTextCase{"crashed", {ProgramExit::Kind::Crashed, 11}, "（Ghostscript が異常終了しました）"},
+                    FailureTextCase{"notWaitedFor", {ProgramExit::Kind::Unknown, 0}, "（Ghostscript が異常終了しました）"}),
+    [](const auto& row) { return std::string(row.param.label); });
 
 // After a failed conversion Ghostscript has run: a later failure is not blamed on it.
 TEST(ConversionRun, FailedConversionArmsThePdfRoute) {

@@ -59,6 +59,19 @@ inline std::vector<std::string> trace(const FakePlatform& platform) {
     return steps;
 }
 
+// The folder the first Ghostscript run writes its PDF into, as the run resolved it;
+// "" when Ghostscript did not run.
+inline std::string outputFolder(const FakePlatform& platform) {
+    if (platform.programCalls.empty()) return {};
+    const char separator = separatorOf(platform.pathStyle());
+    for (const std::string& word : platform.programCalls[0].argv) {
+        if (!word.starts_with("-sOutputFile=")) continue;
+        const std::string pdf = word.substr(std::string("-sOutputFile=").size());
+        return pdf.substr(0, pdf.rfind(separator) + 1);
+    }
+    return {};
+}
+
 inline MainResult runMain(FakePlatform& platform) {
     modOrvane program(platform);
     return program.Main();

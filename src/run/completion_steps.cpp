@@ -1,0 +1,88 @@
+#include "run/completion_steps.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "run/run_messages.h"
+
+namespace orvane {
+
+namespace {
+
+bool isOn(const std::string& flag) { return flag == kYes; }
+
+// The clipboard's line break, as the platform's text editors expect it.
+const char* lineBreakOf(PathStyle style) { return style == PathStyle::Windows ? "\r\n" : "\n"; }
+
+}  // namespace
+
+CompletionSteps::CompletionSteps(Platform& platform, Forms& forms, FailureRoutes& routes, const Drop& drop)
+    : platform_(platform), forms_(forms), routes_(routes), drop_(drop) {}
+
+Next CompletionSteps::run(const RunSettings& settings) {
+    // A failed conversion leaves no PDF to open, and its source must not be thrown away.
+    if (drop_.anyConverted() && isOn(settings.CmdPDFOpen) && openPdfs() == Next::Ended) return Next::Ended;
+    if (isOn(settings.CmdCopy) && copyCommands() == Next::Ended) return Next::Ended;
+    if (drop_.anyConverted() && isOn(settings.CmdPSKill) && recycleInputs() == Next::Ended) return Next::Ended;
+    // The folder step's route goes on into the ending sequence after its message.
+    return isOn(settings.CmdOpen) ? openFolders() : Next::GoOn;
+}
+
+Next CompletionSteps::openPdfs() {
+    routes_.arm(FailureRoutes::Route::Pdf);
+    for (const Conversion& conversion : drop_.files) {
+        if (!conversion.converted()) continue;
+        if (routes_.followIfFailed(shellOpen(conversion.pdf()), drop_.named(conversion)) == Next::Ended)
+            return Next::Ended;
+    }
+    return Next::GoOn;
+}
+
+Next CompletionSteps::copyCommands() {
+    std::string commands;
+    for (const Conversion& conversion : drop_.files) {
+        if (!conversion.started()) continue;
+        if (!commands.empty()) commands += lineBreakOf(platform_.pathStyle());
+        commands += conversion.ghostscript->command;
+    }
+    if (routes_.followIfFailed(platform_.clearClipboard()) == Next::Ended) return Next::Ended;
+    const Status placed = platform_.setClipboardText(commands);
+    if (routes_.followIfFailed(placed) == Next::Ended) return Next::Ended;
+    // Only say the command is on the clipboard when it really is.
+    return placed ? routes_.tell(message::kClipboardDone) : Next::GoOn;
+}
+
+Next CompletionSteps::recycleInputs() {
+    for (const Conversion& conversion : drop_.files) {
+        if (!conversion.converted()) continue;
+        const std::string file = drop_.named(conversion);
+        const Outcome<WindowHandle> owner = forms_.settingsHandle();
+        if (!owner && routes_.follow(owner.failure(), file) == Next::Ended) return Next::Ended;
+
+        const Outcome<int> result = platform_.moveToRecycleBin(owner ? *owner : WindowHandle{0}, conversion.input);
+        if (!result && routes_.follow(result.failure(), file) == Next::Ended) return Next::Ended;
+        if (result && *result == 0) continue;
+        if (routes_.tellFailure(message::kRecycleFailed, file) == Next::Ended) return Next::Ended;
+    }
+    return Next::GoOn;
+}
+
+Next CompletionSteps::openFolders() {
+    std::vector<std::string> opened;
+    for (const Conversion& conversion : drop_.files) {
+        if (!conversion.started()) continue;
+        const std::string& folder = conversion.outFolder;
+        if (std::find(opened.begin(), opened.end(), folder) != opened.end()) continue;
+        opened.push_back(folder);
+        routes_.arm(FailureRoutes::Route::Folder, folder);
+        if (routes_.followIfFailed(shellOpen(folder)) == Next::Ended) return Next::Ended;
+    }
+    return Next::GoOn;
+}
+
+Status CompletionSteps::shellOpen(const std::string& target) {
+    const Outcome<WindowHandle> owner = forms_.settingsHandle();
+    return owner ? platform_.shellOpen(*owner, target) : Status(owner.failure());
+}
+
+}  // namespace orvane

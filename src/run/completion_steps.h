@@ -1,0 +1,37 @@
+#pragma once
+// The completion actions the user chose once for all the files, in their fixed
+// order: open the PDFs, put the Ghostscript commands on the clipboard, move the
+// PostScript files to the recycle bin, open the output folders.
+
+#include <string>
+
+#include "platform/platform.h"
+#include "run/conversion.h"
+#include "run/failure_routes.h"
+#include "settings/run_settings.h"
+#include "windows/forms.h"
+
+namespace orvane {
+
+class CompletionSteps {
+public:
+    CompletionSteps(Platform& platform, Forms& forms, FailureRoutes& routes, const Drop& drop);
+
+    // The steps the settings switch on; Ended when a failure's route ended the run.
+    Next run(const RunSettings& settings);
+
+private:
+    Next openPdfs();
+    Next copyCommands();
+    Next recycleInputs();
+    Next openFolders();
+    // Hands the target to the shell, with the hidden settings window as owner.
+    Status shellOpen(const std::string& target);
+
+    Platform& platform_;
+    Forms& forms_;
+    FailureRoutes& routes_;
+    const Drop& drop_;
+};
+
+}  // namespace orvane

@@ -1,0 +1,49 @@
+#pragma once
+// What can be known before Ghostscript starts, checked for every file of the drop
+// before the first Ghostscript runs. A file that cannot be converted is said in plain
+// words, with the path concerned, and nothing on the disk changes for it.
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "run/conversion.h"
+#include "run/failure_routes.h"
+
+namespace orvane {
+
+// What a check decided for one file.
+enum class Verdict {
+    Convert,
+    Skip,      // the user was told why; the other files go on
+    RunEnded,  // telling failed, and the run with it
+};
+
+class ConversionChecks {
+public:
+    ConversionChecks(Platform& platform, FailureRoutes& routes, Drop& drop);
+
+    Verdict inputReady(const Conversion& conversion);
+    // The folder chosen for all the files (the Select and the fixed mode).
+    Verdict outputFolderReady(const std::string& folder);
+    // Checks every file and marks those refused. `ownFolders`: each file's PDF goes
+    // beside it, so each folder is checked with its file; otherwise the one folder
+    // chosen for all was checked already.
+    Next checkEach(bool ownFolders);
+
+    // Tells why the file is not converted: the text, the path it is about (bytes that
+    // are no UTF-8 shown as U+FFFD) and, with several files, the file when that is
+    // another path. `concerning` is null for the folder chosen for all.
+    Verdict refuse(const char* text, const std::string& path, const Conversion* concerning);
+
+private:
+    Verdict check(const Conversion& conversion, bool ownFolder, std::vector<std::string>& pdfsMade);
+    Verdict outputFolderReady(const std::string& folder, const Conversion* concerning);
+    Verdict pdfReady(const Conversion& conversion);
+
+    Platform& platform_;
+    FailureRoutes& routes_;
+    Drop& drop_;
+};
+
+}  // namespace orvane

@@ -1,0 +1,81 @@
+#include "run/failure_routes.h"
+
+#include "build_settings.h"
+#include "run/run_messages.h"
+
+namespace orvane {
+
+namespace {
+
+std::string withFile(const std::string& text, const std::string& file) {
+    return file.empty() ? text : text + "\n" + file;
+}
+
+}  // namespace
+
+FailureRoutes::FailureRoutes(Platform& platform, Forms& forms) : platform_(platform), forms_(forms) {}
+
+void FailureRoutes::arm(Route route, std::string subject) {
+    route_ = route;
+    subject_ = std::move(subject);
+}
+
+Next FailureRoutes::follow(const Failure& failure, const std::string& file) {
+    report(failure);
+    if (route_ == Route::None) return Next::Ended;
+    // A failure while the route's own message is shown is not routed again.
+    if (!platform_.messageBox(build::kApplicationTitle, message(file))) return Next::Ended;
+    if (route_ != Route::Ghostscript) return Next::GoOn;
+    // The run ends with its windows closed; a window that does not close now is only
+    // reported, as nothing is left to tell.
+    closeWindows([this](const Failure& closing) {
+        report(closing);
+        return Next::Ended;
+    });
+    return Next::Ended;
+}
+
+Next FailureRoutes::followIfFailed(const Status& operation, const std::string& file) {
+    return operation ? Next::GoOn : follow(operation.failure(), file);
+}
+
+Next FailureRoutes::tell(const std::string& text, const std::string& file) {
+    return followIfFailed(platform_.messageBox(build::kApplicationTitle, withFile(text, file)), file);
+}
+
+Next FailureRoutes::tellFailure(const std::string& text, const std::string& file) {
+    failureReported_ = true;
+    return tell(text, file);
+}
+
+void FailureRoutes::endingSequence() {
+    closeWindows([this](const Failure& failure) { return follow(failure); });
+}
+
+void FailureRoutes::closeWindows(const std::function<Next(const Failure&)>& failed) {
+    for (auto close : {&Forms::closeAbout, &Forms::closeSettings}) {
+        const Status closed = (forms_.*close)();
+        if (!closed && failed(closed.failure()) == Next::Ended) return;
+    }
+}
+
+void FailureRoutes::report(const Failure& failure) {
+    failureReported_ = true;
+    platform_.reportFailure(failure.reason);
+}
+
+std::string FailureRoutes::message(const std::string& file) const {
+    switch (route_) {
+        case Route::Ghostscript:
+            return message::kGhostscriptRoute;
+        case Route::Pdf:
+            return withFile(message::kPdfRoute, file);
+        case Route::Folder:
+            return message::kFolderRoute + subject_;
+        case Route::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace orvane

@@ -1,0 +1,26 @@
+#pragma once
+// The messages of the conversion run, byte for byte as the user reads them.
+
+namespace orvane::message {
+
+inline constexpr const char* kGhostscriptRoute = "gswim32c.exe のパスが通っていないか、ファイルパスが不正です。";
+inline constexpr const char* kPdfRoute = "PDFファイルが見つかりません。";
+inline constexpr const char* kClipboardDone = "クリップボードにコマンドを送信しました。";
+inline constexpr const char* kRecycleFailed = "PSファイルが見つかりません。0";
+inline constexpr const char* kFolderRoute = "フォルダが見つかりません。 ";  // followed by the output folder
+inline constexpr const char* kConversionFailed = "PDFファイルを作成できませんでした。";
+inline constexpr const char* kConversionCancelled = "変換を中止しました。";
+inline constexpr const char* kSettingsWindowUnavailable = "設定ウィンドウを表示できません。";
+// Before Ghostscript starts; each is followed by a line break and the path concerned.
+inline constexpr const char* kInputMissing = "変換するファイルが見つかりません。";
+inline constexpr const char* kOutputFolderMissing = "PDFファイルの出力先フォルダが見つかりません。";
+inline constexpr const char* kPdfNotWritable =
+    "PDFファイルに書き込めません。他のプログラムで開いていないか、フォルダに書き込めるか確認してください。";
+inline constexpr const char* kSameFile = "変換するファイルと作成するPDFファイルが同じファイルです。";
+inline constexpr const char* kSamePdf = "一緒に指定した別のファイルと同じPDFファイルになるため、変換しませんでした。";
+inline constexpr const char* kNameUnusable = "ファイル名に Ghostscript が扱えない文字が含まれています。";
+inline constexpr const char* kNoPdfName = "ファイル名からPDFファイルの名前を決められません。";
+// Follows kConversionFailed when Ghostscript reported success for a PDF without its end.
+inline constexpr const char* kPdfIncomplete = "（PDFファイルが最後まで書かれていません。ディスクの空きを確認してください）";
+
+}  // namespace orvane::message
