@@ -20,7 +20,7 @@ std::string cutAtCharacter(const std::string& text, std::size_t bytes) {
 
 using enum ProgressControl;
 
-frmProgress::frmProgress(Platform& platform) : platform_(platform), window_(platform, kfrmProgressLayout) {}
+frmProgress::frmProgress(Platform& platform) : window_(platform, kfrmProgressLayout) {}
 
 Status frmProgress::Show(const std::string& fileName, int index, int total) {
     auto created = window_.create(*this);

@@ -42,7 +42,6 @@ private:
     bool IsOpen() const { return window_.isOpen(); }
     void RequestCancel();
 
-    Platform& platform_;
     FormWindow<ProgressControl> window_;
     bool cancelRequested_ = false;
 };
