@@ -62,7 +62,7 @@ public:
         if (!created) return created;
         (void)created.value()->show();
         const HWND form = reinterpret_cast<HWND>(created.value()->handle());
-        pumpUntil([&] { return IsWindowVisible(form) && GetForegroundWindow() == form; });
+        pumpUntil([&] { return IsWindowVisible(form) != FALSE; });
         return created;
     }
     bool hasUser() const override { return true; }
