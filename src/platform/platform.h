@@ -134,8 +134,13 @@ struct BrowseInfo {
 };
 
 // A rendered window: the surface through which reactions read and change controls.
-// Controls are addressed by their layout name; "" addresses the window itself
-// (text() and setText() of "" are the caption).
+// Controls are addressed by their layout name (the windows take it from their table,
+// through their enum of controls); "" addresses the window itself (text() and
+// setText() of "" are the caption). A name the layout does not have is a mistake in
+// the program, never a user's doing: every platform throws std::out_of_range for it.
+// The controls answer as the platform's toolkit keeps them (platform/control_state.h
+// for the platforms without one): a disabled control takes no click, and selecting
+// an option button clears the others of its container.
 class NativeWindow {
 public:
     virtual ~NativeWindow() = default;

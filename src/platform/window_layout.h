@@ -3,6 +3,7 @@
 // are tables of these (src/windows); each platform renders such a table with its own
 // toolkit, and hands user actions back as WindowEvent values.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -69,6 +70,14 @@ struct WindowLayout {
     std::string_view initialFocus;
     std::span<const ControlLayout> controls;
 };
+
+// The row of the control named so, or nothing when the layout has none ("" names the
+// window itself, never a row).
+inline std::optional<std::size_t> rowNamed(const WindowLayout& layout, std::string_view name) {
+    for (std::size_t row = 0; row < layout.controls.size(); ++row)
+        if (!name.empty() && layout.controls[row].name == name) return row;
+    return std::nullopt;
+}
 
 enum class MouseButton { Left, Right, Middle, Other };
 

@@ -3,10 +3,11 @@
 // author's mail and web links through the shell. Modeless, without an owner, and at
 // most one at a time.
 
-#include <memory>
 #include <string>
 
 #include "platform/platform.h"
+#include "windows/form_window.h"
+#include "windows/frmAbout_layout.h"
 
 namespace orvane {
 
@@ -24,16 +25,17 @@ public:
     Status Show();
     // Destroys the window; closing a window that is not open does nothing.
     Status Unload();
-    bool IsOpen() const { return window_ && window_->isOpen(); }
+    bool IsOpen() const { return window_.isOpen(); }
 
     void onWindowEvent(const WindowEvent& event) override;
 
 private:
     void Form_Load();
     void SetUnderlines(bool email, bool web);
+    void OpenLink(AboutControl link);
 
     Platform& platform_;
-    std::unique_ptr<NativeWindow> window_;
+    FormWindow<AboutControl> window_;
 };
 
 }  // namespace orvane

@@ -31,7 +31,7 @@ constexpr ControlLayout kControls[] = {
     {.name = "cmdClose", .kind = PushButton, .container = "", .caption = "閉じる", .rect = {1410, 1020, 960, 345},
      .tabIndex = 0},
 };
-static_assert(std::size(kControls) == 7, "frmAbout has seven controls");
+static_assert(std::size(kControls) == kAboutControlCount, "one row per AboutControl, in its order");
 
 }  // namespace
 

@@ -3,13 +3,14 @@
 #include <array>
 
 #include "build_settings.h"
-#include "windows/frmOrvane_layout.h"
 
 namespace orvane {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kOptions{"optOutPathDefault", "optOutPath", "optOutPathSelect"};
+using enum OrvaneControl;
+
+constexpr std::array<OrvaneControl, 3> kOptions{optOutPathDefault, optOutPath, optOutPathSelect};
 
 const char* YesNo(bool checked) { return checked ? kYes : kNo; }
 
@@ -21,103 +22,100 @@ constexpr std::string_view kSaveFailed = "設定を保存できませんでし�
 
 frmOrvane::frmOrvane(Platform& platform, const RunSettings& settings, clsNewFileManage& IniFile, modFolder& folder,
                      frmAbout& about)
-    : platform_(platform), settings_(settings), IniFile_(IniFile), folder_(folder), about_(about) {}
+    : platform_(platform),
+      settings_(settings),
+      IniFile_(IniFile),
+      folder_(folder),
+      about_(about),
+      window_(platform, kfrmOrvaneLayout) {}
 
 Status frmOrvane::Load() {
-    if (IsOpen()) return succeeded();
-    // A closed window is never reused; its object is released here rather than inside
-    // its own event, where it may still be on the call stack.
-    window_.reset();
-    auto created = platform_.createWindow(kfrmOrvaneLayout, *this);
+    auto created = window_.create(*this);
     if (!created) return created.failure();
-    window_ = std::move(created).value();
-    Form_Load();
+    if (*created) Form_Load();
     return succeeded();
 }
 
 Status frmOrvane::Show() {
     if (auto loaded = Load(); !loaded) return loaded;
-    return window_->show();
+    return window_.show();
 }
 
 Outcome<WindowHandle> frmOrvane::hWnd() {
     if (auto loaded = Load(); !loaded) return loaded.failure();
-    return window_->handle();
+    return window_.handle();
 }
 
-Status frmOrvane::Unload() {
-    if (!IsOpen()) return succeeded();
-    return window_->close();
-}
+Status frmOrvane::Unload() { return window_.close(); }
 
 void frmOrvane::Form_Load() {
     // The layout's "C:\" names a folder on Windows only; the platform knows one that
     // exists for this user wherever the program runs.
-    window_->setText("txtOutPath", platform_.defaultFixedFolder());
+    window_.setText(txtOutPath, platform_.defaultFixedFolder());
     // Exact, case-sensitive: 'default' or 'SELECT' is a folder named so.
     if (settings_.OutPath == kModeDefault) {
-        SelectOption("optOutPathDefault");
+        SelectOption(optOutPathDefault);
     } else if (settings_.OutPath == kModeSelect) {
-        SelectOption("optOutPathSelect");
+        SelectOption(optOutPathSelect);
     } else {
-        SelectOption("optOutPath");
-        window_->setText("txtOutPath", settings_.OutPath);
+        SelectOption(optOutPath);
+        window_.setText(txtOutPath, settings_.OutPath);
     }
-    window_->setChecked("chkClipBoard", settings_.CmdCopy == kYes);
-    window_->setChecked("chkOpen", settings_.CmdOpen == kYes);
-    window_->setChecked("chkPDFOpen", settings_.CmdPDFOpen == kYes);
-    window_->setChecked("chkPSKill", settings_.CmdPSKill == kYes);
+    window_.setChecked(chkClipBoard, settings_.CmdCopy == kYes);
+    window_.setChecked(chkOpen, settings_.CmdOpen == kYes);
+    window_.setChecked(chkPDFOpen, settings_.CmdPDFOpen == kYes);
+    window_.setChecked(chkPSKill, settings_.CmdPSKill == kYes);
 }
 
 // Selecting by program runs the same reaction as the user's click.
-void frmOrvane::SelectOption(std::string_view option) {
-    window_->setChecked(option, true);
-    for (auto other : kOptions) {
-        if (other != option) window_->setChecked(other, false);
+void frmOrvane::SelectOption(OrvaneControl option) {
+    window_.setChecked(option, true);
+    for (OrvaneControl other : kOptions) {
+        if (other != option) window_.setChecked(other, false);
     }
     OptionClicked(option);
 }
 
-void frmOrvane::OptionClicked(std::string_view option) {
-    if (option == "optOutPath") {
-        if (window_->isChecked("optOutPath")) {
-            window_->setEnabled("txtOutPath", true);
-            window_->setEnabled("cmdOutPath", true);
+void frmOrvane::OptionClicked(OrvaneControl option) {
+    if (option == optOutPath) {
+        if (window_.isChecked(optOutPath)) {
+            window_.setEnabled(txtOutPath, true);
+            window_.setEnabled(cmdOutPath, true);
         }
     } else {
         // The typed folder stays in the box, greyed, and is not stored.
-        window_->setEnabled("txtOutPath", false);
-        window_->setEnabled("cmdOutPath", false);
+        window_.setEnabled(txtOutPath, false);
+        window_.setEnabled(cmdOutPath, false);
     }
 }
 
 void frmOrvane::cmdOutPath_Click() {
     // A cancelled chooser answers "" and empties the box; that is intended.
     const std::string chosen =
-        folder_.BrowseForFolder(window_->handle(), kChooseOutputFolderTitle, window_->text("txtOutPath"));
-    if (IsOpen()) window_->setText("txtOutPath", chosen);
+        folder_.BrowseForFolder(window_.handle(), kChooseOutputFolderTitle, window_.text(txtOutPath));
+    if (IsOpen()) window_.setText(txtOutPath, chosen);
 }
 
 void frmOrvane::Command1_Click() {
     bool stored = true;
     std::string unstorableFolder;
-    if (window_->isChecked("optOutPathDefault")) {
+    if (window_.isChecked(optOutPathDefault)) {
         stored &= IniFile_.WriteINI(kSectionPdfOut, kKeyPath, kModeDefault);
-    } else if (window_->isChecked("optOutPath")) {
+    } else if (window_.isChecked(optOutPath)) {
         // Stored as typed: not trimmed, not checked, possibly empty. A name the file
         // cannot hold is not stored at all: damaged, it would send the PDF elsewhere.
-        const std::string folder = window_->text("txtOutPath");
+        const std::string folder = window_.text(txtOutPath);
         if (platform_.profileCanHold(folder))
             stored &= IniFile_.WriteINI(kSectionPdfOut, kKeyPath, folder);
         else
             unstorableFolder = folder;
-    } else if (window_->isChecked("optOutPathSelect")) {
+    } else if (window_.isChecked(optOutPathSelect)) {
         stored &= IniFile_.WriteINI(kSectionPdfOut, kKeyPath, kModeSelect);
     }
-    stored &= IniFile_.WriteINI(kSectionCommand, kKeyCopy, YesNo(window_->isChecked("chkClipBoard")));
-    stored &= IniFile_.WriteINI(kSectionCommand, kKeyOpen, YesNo(window_->isChecked("chkOpen")));
-    stored &= IniFile_.WriteINI(kSectionCommand, kKeyPdfOpen, YesNo(window_->isChecked("chkPDFOpen")));
-    stored &= IniFile_.WriteINI(kSectionCommand, kKeyPsKill, YesNo(window_->isChecked("chkPSKill")));
+    stored &= IniFile_.WriteINI(kSectionCommand, kKeyCopy, YesNo(window_.isChecked(chkClipBoard)));
+    stored &= IniFile_.WriteINI(kSectionCommand, kKeyOpen, YesNo(window_.isChecked(chkOpen)));
+    stored &= IniFile_.WriteINI(kSectionCommand, kKeyPdfOpen, YesNo(window_.isChecked(chkPDFOpen)));
+    stored &= IniFile_.WriteINI(kSectionCommand, kKeyPsKill, YesNo(window_.isChecked(chkPSKill)));
 
     // A user who pressed "設 定" on a read-only folder would otherwise believe the
     // settings were kept. One message for the whole save, however many keys failed.
@@ -127,26 +125,41 @@ void frmOrvane::Command1_Click() {
 }
 
 void frmOrvane::tell(const std::string& text) {
-    (void)platform_.messageBox(build::kApplicationTitle, text, IsOpen() ? window_->handle() : WindowHandle{0});
+    (void)platform_.messageBox(build::kApplicationTitle, text, IsOpen() ? window_.handle() : WindowHandle{0});
+}
+
+void frmOrvane::Clicked(OrvaneControl control) {
+    switch (control) {
+    case optOutPathDefault:
+    case optOutPath:
+    case optOutPathSelect: OptionClicked(control); break;
+    case cmdOutPath: cmdOutPath_Click(); break;
+    case Command1: Command1_Click(); break;
+    case Command2:
+        (void)about_.Unload();
+        (void)Unload();
+        break;
+    case Command3: (void)about_.Show(); break;
+    case lblTitle:
+    case fraOutPath:
+    case txtOutPath:
+    case Frame1:
+    case chkClipBoard:
+    case chkOpen:
+    case chkPDFOpen:
+    case chkPSKill:
+    case Label1:
+        // No reaction of their own: a check box keeps its state until "設 定" stores
+        // it; labels, frames and the text box take no click.
+        break;
+    }
 }
 
 void frmOrvane::onWindowEvent(const WindowEvent& event) {
     if (!IsOpen()) return;
     switch (event.kind) {
     case WindowEventKind::Click:
-        if (event.control == "optOutPathDefault" || event.control == "optOutPath" ||
-            event.control == "optOutPathSelect") {
-            OptionClicked(event.control);
-        } else if (event.control == "cmdOutPath") {
-            cmdOutPath_Click();
-        } else if (event.control == "Command1") {
-            Command1_Click();
-        } else if (event.control == "Command2") {
-            (void)about_.Unload();
-            (void)Unload();
-        } else if (event.control == "Command3") {
-            (void)about_.Show();
-        }
+        if (const auto control = window_.controlOf(event)) Clicked(*control);
         break;
     case WindowEventKind::CloseRequested:
         // Only this window: an open version window stays, and keeps the program alive.

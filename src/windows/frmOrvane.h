@@ -3,14 +3,15 @@
 // user choose the output folder mode and the completion actions, and stores them in
 // Setting.ini. During a conversion it exists only hidden, as the owner window.
 
-#include <memory>
-#include <string_view>
+#include <string>
 
 #include "filename/clsNewFileManage.h"
 #include "folder/modFolder.h"
 #include "platform/platform.h"
 #include "settings/run_settings.h"
+#include "windows/form_window.h"
 #include "windows/frmAbout.h"
+#include "windows/frmOrvane_layout.h"
 
 namespace orvane {
 
@@ -28,15 +29,16 @@ public:
     Outcome<WindowHandle> hWnd();
     // Destroys the window; closing a window that is not open does nothing.
     Status Unload();
-    bool IsOpen() const { return window_ && window_->isOpen(); }
+    bool IsOpen() const { return window_.isOpen(); }
 
     void onWindowEvent(const WindowEvent& event) override;
 
 private:
     Status Load();
     void Form_Load();
-    void SelectOption(std::string_view option);
-    void OptionClicked(std::string_view option);
+    void SelectOption(OrvaneControl option);
+    void OptionClicked(OrvaneControl option);
+    void Clicked(OrvaneControl control);
     void cmdOutPath_Click();
     void Command1_Click();
     void tell(const std::string& text);
@@ -46,7 +48,7 @@ private:
     clsNewFileManage& IniFile_;
     modFolder& folder_;
     frmAbout& about_;
-    std::unique_ptr<NativeWindow> window_;
+    FormWindow<OrvaneControl> window_;
 };
 
 }  // namespace orvane

@@ -51,7 +51,7 @@ constexpr ControlLayout kControls[] = {
     {.name = "Command2", .kind = PushButton, .container = "", .caption = "閉じる",
      .rect = {6480, 3300, 1095, 315}, .tabIndex = 1},
 };
-static_assert(std::size(kControls) == 16, "frmOrvane has sixteen controls");
+static_assert(std::size(kControls) == kOrvaneControlCount, "one row per OrvaneControl, in its order");
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "build_settings.h"
-#include "windows/frmProgress_layout.h"
 
 namespace orvane {
 
@@ -19,25 +18,26 @@ std::string cutAtCharacter(const std::string& text, std::size_t bytes) {
 
 }  // namespace
 
-frmProgress::frmProgress(Platform& platform) : platform_(platform) {}
+using enum ProgressControl;
+
+frmProgress::frmProgress(Platform& platform) : window_(platform, kfrmProgressLayout) {}
 
 Status frmProgress::Show(const std::string& fileName, int index, int total) {
-    auto created = platform_.createWindow(kfrmProgressLayout, *this);
+    auto created = window_.create(*this);
     if (!created) return created.failure();
-    window_ = std::move(created).value();
-    window_->setText("", build::kApplicationTitle);
-    window_->setText("lblFile", "変換中: " + fileName);
-    window_->setText("lblCount",
+    window_.setCaption(build::kApplicationTitle);
+    window_.setText(lblFile, "変換中: " + fileName);
+    window_.setText(lblCount,
                      total > 1 ? "ファイル " + std::to_string(index) + " / " + std::to_string(total) : std::string());
     ShowElapsed(0);
     ShowOutput({});
-    return window_->show();
+    return window_.show();
 }
 
 void frmProgress::ShowElapsed(long seconds) {
     if (!IsOpen()) return;
     const long rest = seconds % 60;
-    window_->setText("lblElapsed",
+    window_.setText(lblElapsed,
                      "経過時間 " + std::to_string(seconds / 60) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest));
 }
 
@@ -51,24 +51,21 @@ void frmProgress::ShowOutput(const std::vector<std::string>& lines) {
         const std::size_t line = first + static_cast<std::size_t>(shown);
         if (line < lines.size()) text += cutAtCharacter(lines[line], kLineBytes);
     }
-    window_->setText("lblOutput", text);
+    window_.setText(lblOutput, text);
 }
 
-Status frmProgress::Unload() {
-    if (!IsOpen()) return succeeded();
-    return window_->close();
-}
+Status frmProgress::Unload() { return window_.close(); }
 
 void frmProgress::RequestCancel() {
     cancelRequested_ = true;
-    window_->setEnabled("cmdCancel", false);
+    window_.setEnabled(cmdCancel, false);
 }
 
 void frmProgress::onWindowEvent(const WindowEvent& event) {
     if (!IsOpen()) return;
     // The close box stops the conversion as "中止" does; the window goes when
     // Ghostscript has ended.
-    if ((event.kind == WindowEventKind::Click && event.control == "cmdCancel") ||
+    if ((event.kind == WindowEventKind::Click && window_.controlOf(event) == cmdCancel) ||
         event.kind == WindowEventKind::CloseRequested)
         RequestCancel();
 }

@@ -5,11 +5,12 @@
 // has no console window of its own (the Linux desktop); the platform feeds it and
 // asks whether the person wants to stop.
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "windows/form_window.h"
+#include "windows/frmProgress_layout.h"
 
 namespace orvane {
 
@@ -38,11 +39,10 @@ public:
     void onWindowEvent(const WindowEvent& event) override;
 
 private:
-    bool IsOpen() const { return window_ && window_->isOpen(); }
+    bool IsOpen() const { return window_.isOpen(); }
     void RequestCancel();
 
-    Platform& platform_;
-    std::unique_ptr<NativeWindow> window_;
+    FormWindow<ProgressControl> window_;
     bool cancelRequested_ = false;
 };
 

@@ -24,7 +24,7 @@ constexpr ControlLayout kControls[] = {
     {.name = "cmdCancel", .kind = PushButton, .container = "", .caption = "中止", .rect = {5220, 2850, 1200, 390},
      .tabIndex = 0},
 };
-static_assert(std::size(kControls) == 6, "frmProgress has six controls");
+static_assert(std::size(kControls) == kProgressControlCount, "one row per ProgressControl, in its order");
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The two window tables checked for what their types cannot say: every control there,
+// The window tables checked for what their types cannot say: every control there,
 // names unique, tab order complete and in the intended order, rectangles inside their
 // containers, and the window properties that point at controls naming real ones.
 
@@ -108,6 +108,57 @@ TEST_P(WindowLayoutTest, WindowPropertiesNameControlsThatExist) {
 std::string LayoutName(const ::testing::TestParamInfo<LayoutCase>& param) { return param.param.label; }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowLayoutTest, ::testing::ValuesIn(kLayouts), LayoutName);
+
+// Each window's reactions name its controls through its enum, the platforms through
+// the layout names: each enumerator must stand for the row of its own name. The
+// macro spells both from one token, so a row out of the enum's order shows here.
+struct EnumRow {
+    std::size_t index;
+    std::string_view name;
+};
+#define ORVANE_ENUM_ROW(Enum, control) EnumRow{static_cast<std::size_t>(Enum::control), #control}
+
+struct EnumCase {
+    const char* label;
+    const WindowLayout* layout;
+    std::vector<EnumRow> rows;
+};
+
+const EnumCase kEnums[] = {
+    {"frmOrvane", &kfrmOrvaneLayout,
+     {ORVANE_ENUM_ROW(OrvaneControl, lblTitle), ORVANE_ENUM_ROW(OrvaneControl, fraOutPath),
+      ORVANE_ENUM_ROW(OrvaneControl, optOutPathDefault), ORVANE_ENUM_ROW(OrvaneControl, optOutPath),
+      ORVANE_ENUM_ROW(OrvaneControl, txtOutPath), ORVANE_ENUM_ROW(OrvaneControl, cmdOutPath),
+      ORVANE_ENUM_ROW(OrvaneControl, optOutPathSelect), ORVANE_ENUM_ROW(OrvaneControl, Frame1),
+      ORVANE_ENUM_ROW(OrvaneControl, chkClipBoard), ORVANE_ENUM_ROW(OrvaneControl, chkOpen),
+      ORVANE_ENUM_ROW(OrvaneControl, chkPDFOpen), ORVANE_ENUM_ROW(OrvaneControl, chkPSKill),
+      ORVANE_ENUM_ROW(OrvaneControl, Command3), ORVANE_ENUM_ROW(OrvaneControl, Label1),
+      ORVANE_ENUM_ROW(OrvaneControl, Command1), ORVANE_ENUM_ROW(OrvaneControl, Command2)}},
+    {"frmAbout", &kfrmAboutLayout,
+     {ORVANE_ENUM_ROW(AboutControl, lblVersion), ORVANE_ENUM_ROW(AboutControl, lblProgrammer),
+      ORVANE_ENUM_ROW(AboutControl, lblEmailTitle), ORVANE_ENUM_ROW(AboutControl, lblEmailAddress),
+      ORVANE_ENUM_ROW(AboutControl, lblWebTitle), ORVANE_ENUM_ROW(AboutControl, lblWebAddress),
+      ORVANE_ENUM_ROW(AboutControl, cmdClose)}},
+    {"frmProgress", &kfrmProgressLayout,
+     {ORVANE_ENUM_ROW(ProgressControl, lblFile), ORVANE_ENUM_ROW(ProgressControl, lblCount),
+      ORVANE_ENUM_ROW(ProgressControl, lblElapsed), ORVANE_ENUM_ROW(ProgressControl, fraOutput),
+      ORVANE_ENUM_ROW(ProgressControl, lblOutput), ORVANE_ENUM_ROW(ProgressControl, cmdCancel)}},
+};
+#undef ORVANE_ENUM_ROW
+
+class WindowControlEnum : public ::testing::TestWithParam<EnumCase> {};
+
+TEST_P(WindowControlEnum, EachEnumeratorNamesItsOwnRow) {
+    const auto& c = GetParam();
+    EXPECT_EQ(c.rows.size(), c.layout->controls.size()) << "every row has its enumerator";
+    for (const EnumRow& row : c.rows) {
+        ASSERT_LT(row.index, c.layout->controls.size()) << row.name;
+        EXPECT_EQ(c.layout->controls[row.index].name, row.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowControlEnum, ::testing::ValuesIn(kEnums),
+                         [](const auto& param) { return std::string(param.param.label); });
 
 TEST(WindowLayout, OptionButtonsFormOneGroupWithTheDefaultModeSelected) {
     std::vector<std::string> selected;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <stdexcept>
 
 #include "filename/command_line_words.h"
 
@@ -231,84 +230,5 @@ void FakePlatform::endProcess(int status) {
     record("endProcess", {std::to_string(status)});
     throw FakeProcessEnded{status};
 }
-
-// --- FakeWindow
-
-FakeWindow::FakeWindow(FakePlatform& platform, const WindowLayout& layout, WindowEventSink& events,
-                       WindowHandle handle)
-    : platform_(platform), layout_(layout), events_(events), handle_(handle), caption_(layout.caption) {
-    for (const ControlLayout& c : layout.controls) {
-        controls_.emplace(std::string(c.name), ControlState{std::string(c.caption), c.enabled, c.checked, false, c.kind,
-                                                            std::string(c.container)});
-    }
-}
-
-FakeWindow::~FakeWindow() { std::erase(platform_.windows_, this); }
-
-FakeWindow::ControlState& FakeWindow::control(std::string_view name) {
-    const auto found = controls_.find(name);
-    if (found == controls_.end()) throw std::out_of_range("no control " + std::string(name) + " in " + std::string(layout_.name));
-    return found->second;
-}
-
-const FakeWindow::ControlState& FakeWindow::control(std::string_view name) const {
-    return const_cast<FakeWindow*>(this)->control(name);
-}
-
-void FakeWindow::click(std::string_view name) {
-    ControlState& clicked = control(name);
-    if (clicked.kind == ControlKind::OptionButton) {
-        // One radio group per container, as the toolkits group them.
-        for (auto& [otherName, other] : controls_)
-            if (other.kind == ControlKind::OptionButton && other.container == clicked.container) other.checked = false;
-        clicked.checked = true;
-    } else if (clicked.kind == ControlKind::CheckBox) {
-        clicked.checked = !clicked.checked;
-    }
-    events_.onWindowEvent({WindowEventKind::Click, name, MouseButton::Left});
-}
-
-void FakeWindow::moveOver(std::string_view name) { events_.onWindowEvent({WindowEventKind::MouseMove, name, MouseButton::Left}); }
-
-void FakeWindow::press(std::string_view name, MouseButton button) {
-    events_.onWindowEvent({WindowEventKind::MouseDown, name, button});
-}
-
-void FakeWindow::closeBox() { events_.onWindowEvent({WindowEventKind::CloseRequested, {}, MouseButton::Left}); }
-
-Status FakeWindow::show() {
-    if (platform_.record("showWindow", {std::string(layout_.name)})) return platform_.failure("showWindow");
-    visible_ = true;
-    ++timesShown_;
-    return succeeded();
-}
-
-Status FakeWindow::close() {
-    if (platform_.record("closeWindow", {std::string(layout_.name)})) return platform_.failure("closeWindow");
-    open_ = false;
-    visible_ = false;
-    return succeeded();
-}
-
-std::string FakeWindow::text(std::string_view name) const { return name.empty() ? caption_ : control(name).text; }
-
-void FakeWindow::setText(std::string_view name, std::string_view text) {
-    (name.empty() ? caption_ : control(name).text) = std::string(text);
-}
-
-bool FakeWindow::isEnabled(std::string_view name) const { return control(name).enabled; }
-void FakeWindow::setEnabled(std::string_view name, bool enabled) { control(name).enabled = enabled; }
-bool FakeWindow::isChecked(std::string_view name) const { return control(name).checked; }
-
-void FakeWindow::setChecked(std::string_view name, bool checked) {
-    ControlState& target = control(name);
-    if (checked && target.kind == ControlKind::OptionButton)
-        for (auto& [otherName, other] : controls_)
-            if (other.kind == ControlKind::OptionButton && other.container == target.container) other.checked = false;
-    target.checked = checked;
-}
-
-bool FakeWindow::isUnderlined(std::string_view name) const { return control(name).underlined; }
-void FakeWindow::setUnderlined(std::string_view name, bool underlined) { control(name).underlined = underlined; }
 
 }  // namespace orvane

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_window.h"
 #include "platform/platform.h"
 
 namespace orvane {
@@ -24,8 +25,6 @@ struct FakeCall {
 struct FakeProcessEnded {
     int status;
 };
-
-class FakeWindow;
 
 class FakePlatform : public Platform {
 public:
@@ -178,61 +177,6 @@ private:
     WindowHandle nextWindow_ = 0x100;
     std::map<std::string, std::uint64_t> fileIndexes_;  // a number for each path that fileFacts saw
     std::vector<FakeWindow*> windows_;  // not owned: the core owns its windows
-};
-
-// A rendered window of the fake platform: controls hold their state, and a test
-// plays the user through click(), moveOver(), press() and closeBox().
-class FakeWindow : public NativeWindow {
-public:
-    FakeWindow(FakePlatform& platform, const WindowLayout& layout, WindowEventSink& events, WindowHandle handle);
-    ~FakeWindow() override;
-
-    const WindowLayout& layout() const { return layout_; }
-    bool isVisible() const { return visible_; }
-    int timesShown() const { return timesShown_; }
-
-    // The user: a click on a push button, option button (selects it) or check box (toggles it).
-    void click(std::string_view control);
-    void moveOver(std::string_view control);  // "" is the background
-    void press(std::string_view control, MouseButton button = MouseButton::Left);
-    void closeBox();
-    void type(std::string_view control, std::string_view text) { setText(control, text); }
-
-    // --- NativeWindow
-    WindowHandle handle() const override { return handle_; }
-    Status show() override;
-    Status close() override;
-    bool isOpen() const override { return open_; }
-    std::string text(std::string_view control) const override;
-    void setText(std::string_view control, std::string_view text) override;
-    bool isEnabled(std::string_view control) const override;
-    void setEnabled(std::string_view control, bool enabled) override;
-    bool isChecked(std::string_view control) const override;
-    void setChecked(std::string_view control, bool checked) override;
-    bool isUnderlined(std::string_view control) const override;
-    void setUnderlined(std::string_view control, bool underlined) override;
-
-private:
-    struct ControlState {
-        std::string text;
-        bool enabled = true;
-        bool checked = false;
-        bool underlined = false;
-        ControlKind kind = ControlKind::Label;
-        std::string container;
-    };
-    ControlState& control(std::string_view name);
-    const ControlState& control(std::string_view name) const;
-
-    FakePlatform& platform_;
-    const WindowLayout& layout_;
-    WindowEventSink& events_;
-    WindowHandle handle_;
-    std::string caption_;
-    std::map<std::string, ControlState, std::less<>> controls_;
-    bool open_ = true;
-    bool visible_ = false;
-    int timesShown_ = 0;
 };
 
 }  // namespace orvane

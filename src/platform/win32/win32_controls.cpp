@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/control_state.h"
 #include "platform/win32/win32_text.h"
 
 namespace orvane::win32 {
@@ -50,11 +51,11 @@ HWND createNativeControl(const ControlLayout& control, const RECT& place, HWND p
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if ((control.kind == ControlKind::OptionButton || control.kind == ControlKind::CheckBox) && control.checked)
         SendMessageW(window, BM_SETCHECK, BST_CHECKED, 0);
-    if (control.kind == ControlKind::Label && control.autoSize) fitLabelToText(window);
+    if (control.kind == ControlKind::Label && control.autoSize) fitLabelToText(window, control.align, place);
     return window;
 }
 
-void fitLabelToText(HWND label) {
+void fitLabelToText(HWND label, TextAlign align, const RECT& table) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(label)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(label, text.data(), static_cast<int>(text.size()))));
     HDC dc = GetDC(label);
@@ -63,9 +64,9 @@ void fitLabelToText(HWND label) {
     DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, previous);
     ReleaseDC(label, dc);
-    // The label keeps its left edge and grows or shrinks to the right.
-    SetWindowPos(label, nullptr, 0, 0, text.empty() ? 0 : measured.right, measured.bottom,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int width = text.empty() ? 0 : measured.right;
+    SetWindowPos(label, nullptr, anchoredLeft(align, table.left, table.right - table.left, width), table.top, width,
+                 measured.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace orvane::win32

@@ -11,7 +11,8 @@ namespace orvane::win32 {
 // its initial state; nullptr when it cannot be made (GetLastError says why).
 HWND createNativeControl(const ControlLayout& control, const RECT& place, HWND parent, int id, bool isDefaultButton,
                          HFONT font);
-// A label sized to its text on one line; it keeps its left edge.
-void fitLabelToText(HWND label);
+// A label sized to its text on one line, anchored in the place the table gives it as
+// anchoredLeft (platform/control_state.h) says: by its left edge or its centre.
+void fitLabelToText(HWND label, TextAlign align, const RECT& table);
 
 }  // namespace orvane::win32

@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -108,7 +109,13 @@ void expectMatchesLayout(HWND window, const orvane::WindowLayout& layout, HWND f
 
         orvane::TwipRect twips = absoluteTwips(layout, row);
         RECT actual = rectInParent(child);
-        EXPECT_EQ(actual.left, pixels(twips.left));
+        if (row.autoSize && row.align == orvane::TextAlign::Centre) {
+            // Sized to its text around the centre the table gives it, as on every platform.
+            EXPECT_LE(std::abs((actual.left + actual.right) - (2 * pixels(twips.left) + pixels(twips.width))), 2)
+                << row.name << " left its centre";
+        } else {
+            EXPECT_EQ(actual.left, pixels(twips.left));
+        }
         EXPECT_EQ(actual.top, pixels(twips.top));
         if (row.autoSize) {
             // Sized to its text: the whole caption is visible on one line.

@@ -4,15 +4,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QGroupBox>
-#include <QIcon>
-#include <QLabel>
 #include <QLineEdit>
-#include <QFocusEvent>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,19 +14,17 @@
 #include <QString>
 #include <QWidget>
 
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <stdexcept>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/control_state.h"
 #include "platform/linux/qt/fixed_window.h"
+#include "platform/linux/qt/qt_fonts.h"
 #include "platform/linux/qt/qt_text.h"
+#include "platform/linux/qt/qt_widgets.h"
+#include "platform/linux/qt/x11_taskbar.h"
 
 namespace orvane {
 
@@ -43,169 +34,20 @@ namespace {
 // access keys, so a literal "&" must stay a literal.
 QString captionToQt(std::string_view text) { return toQt(text).replace(QLatin1Char('&'), QLatin1String("&&")); }
 
-// Japanese fonts that Debian ships with the same metrics as the Windows faces, in
-// order of preference.
-const QStringList kPGothicStandIns{QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
-                                   QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP")};
-const QString kDefaultFace = QStringLiteral("ＭＳ Ｐゴシック");
-constexpr double kDefaultPoints = 9.0;  // what a Japanese Windows gives a window that names no font
+// The option buttons of one container are one group, as the toolkits of the other
+// platforms group them.
+using OptionGroups = std::map<std::string_view, QButtonGroup*>;
 
-// Where a named face is not installed (everywhere but on a system with the Windows
-// fonts), Qt looks it up under a metric-compatible stand-in instead.
-void substituteMissingFaces(const QString& face) {
-    if (QFontDatabase::hasFamily(face) || !QFont::substitutes(face).isEmpty()) return;
-    QFont::insertSubstitutions(face, kPGothicStandIns);
-}
-
-QFont toQFont(const FontSpec& wanted) {
-    const QString face = toQt(wanted.face);
-    substituteMissingFaces(face);
-    QFont font(face);
-    font.setPointSizeF(wanted.points);
-    font.setWeight(wanted.weight >= 700 ? QFont::Bold : QFont::Normal);
-    font.setItalic(wanted.italic);
-    font.setUnderline(wanted.underline);
-    return font;
-}
-
-QFont defaultWindowFont() {
-    substituteMissingFaces(kDefaultFace);
-    QFont font(kDefaultFace);
-    font.setPointSizeF(kDefaultPoints);
-    return font;
-}
-
-const QIcon& programIcon() {
-    static const QIcon icon(QStringLiteral(":/orvane.ico"));
-    return icon;
-}
-
-// X11 has no window flag for "not in the taskbar": the window states that say so are
-// put on the window before it is mapped. Qt merges its own states into them on show.
-void keepOutOfTaskbar(QWidget& window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) return;
-    xcb_connection_t* connection = x11->connection();
-    const auto intern = [connection](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return atom;
-    };
-    const xcb_atom_t state = intern("_NET_WM_STATE");
-    const xcb_atom_t states[] = {intern("_NET_WM_STATE_SKIP_TASKBAR"), intern("_NET_WM_STATE_SKIP_PAGER")};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), state,
-                        XCB_ATOM_ATOM, 32, 2, states);
-    xcb_flush(connection);
-}
-
-class QtWindow;
-
-// The top-level widget: reports the close box and pointer activity over the
-// window's own background (and over controls that do not take it themselves).
-class FormWidget : public QWidget {
+// On screen the widgets hold what the user changes; what the program sets is kept in
+// the control states too, which are all a window without a display has.
+class QtWindow : public NativeWindow, private WidgetEvents {
 public:
-    FormWidget(QtWindow* owner, Qt::WindowFlags flags) : QWidget(nullptr, flags), owner_(owner) {
-        setMouseTracking(true);
-    }
-    void detach() { owner_ = nullptr; }
-
-protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    QtWindow* owner_;
-};
-
-// A label that reports the pointer moving over it and mouse presses on it.
-class EventLabel : public QLabel {
-public:
-    EventLabel(QtWindow* owner, std::string_view name, QWidget* parent)
-        : QLabel(parent), owner_(owner), name_(name) {
-        setMouseTracking(true);
-        setTextFormat(Qt::PlainText);
-    }
-    void detach() { owner_ = nullptr; }
-
-protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    QtWindow* owner_;
-    std::string_view name_;
-};
-
-// Option buttons and check boxes answer to a click anywhere in their rectangle, as
-// the Windows controls do, not only on the box and the caption.
-template <class Button>
-class WholeAreaButton : public Button {
-public:
-    using Button::Button;
-
-protected:
-    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
-};
-
-// Tab into the option group lands on the selected option button, as in Windows; the
-// arrow keys then move within the group.
-class TabToSelectedOption : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::FocusIn) return false;
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        auto* option = qobject_cast<QRadioButton*>(watched);
-        if (!option || option->isChecked() || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason))
-            return false;
-        if (QButtonGroup* group = option->group()) {
-            if (QAbstractButton* selected = group->checkedButton(); selected && selected->isEnabled())
-                selected->setFocus(reason);
-        }
-        return false;
-    }
-};
-
-MouseButton toMouseButton(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton: return MouseButton::Left;
-    case Qt::RightButton: return MouseButton::Right;
-    case Qt::MiddleButton: return MouseButton::Middle;
-    default: return MouseButton::Other;
-    }
-}
-
-class QtWindow : public NativeWindow {
-public:
-    QtWindow(const WindowLayout& layout, WindowEventSink& events, bool onScreen) : layout_(layout), events_(events) {
-        caption_ = std::string(layout.caption);
-        for (const ControlLayout& control : layout.controls) {
-            controls_.emplace(std::string(control.name),
-                              Control{&control, nullptr, std::string(control.caption), control.enabled,
-                                      control.checked, control.font != nullptr && control.font->underline});
-        }
+    QtWindow(const WindowLayout& layout, WindowEventSink& events, bool onScreen)
+        : layout_(layout), events_(events), states_(layout), widgets_(layout.controls.size(), nullptr) {
         if (onScreen) build();
     }
 
     ~QtWindow() override { delete widget_.data(); }
-
-    void report(WindowEventKind kind, std::string_view control, MouseButton button = MouseButton::Left) {
-        if (open_) events_.onWindowEvent(WindowEvent{kind, control, button});
-    }
-
-    // The layout name of the control a child widget belongs to; "" for the window itself.
-    std::string_view controlOf(const QWidget* child) const {
-        for (; child != nullptr && child != widget_; child = child->parentWidget()) {
-            for (const auto& [name, control] : controls_)
-                if (control.widget == child) return control.layout->name;
-        }
-        return {};
-    }
 
     WindowHandle handle() const override {
         return widget_ ? static_cast<WindowHandle>(widget_->winId()) : WindowHandle{0};
@@ -242,24 +84,21 @@ public:
     bool isOpen() const override { return open_; }
 
     std::string text(std::string_view name) const override {
-        if (name.empty()) return caption_;
-        const Control& c = control(name);
-        if (auto* edit = qobject_cast<QLineEdit*>(live(c))) return edit->text().toStdString();
-        return c.text;
+        if (name.empty()) return states_.text(name);
+        if (auto* edit = qobject_cast<QLineEdit*>(live(name))) return fromQt(edit->text());
+        return states_.text(name);
     }
 
     void setText(std::string_view name, std::string_view text) override {
+        states_.setText(name, text);
         if (name.empty()) {
-            caption_ = std::string(text);
             if (widget_) widget_->setWindowTitle(toQt(text));
             return;
         }
-        Control& c = control(name);
-        c.text = std::string(text);
-        QWidget* widget = live(c);
+        QWidget* widget = live(name);
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             label->setText(toQt(text));
-            if (c.layout->autoSize) fitLabel(*label, *c.layout);
+            fitLabel(*label, controlRow(layout_, name));
         } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             edit->setText(toQt(text));
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -270,89 +109,79 @@ public:
     }
 
     bool isEnabled(std::string_view name) const override {
-        const Control& c = control(name);
-        if (QWidget* widget = live(c)) return widget->isEnabled();
-        return c.enabled;
+        if (QWidget* widget = live(name)) return widget->isEnabled();
+        return states_.isEnabled(name);
     }
 
     void setEnabled(std::string_view name, bool enabled) override {
-        Control& c = control(name);
-        c.enabled = enabled;
-        if (QWidget* widget = live(c)) widget->setEnabled(enabled);
+        states_.setEnabled(name, enabled);
+        if (QWidget* widget = live(name)) widget->setEnabled(enabled);
     }
 
     bool isChecked(std::string_view name) const override {
-        const Control& c = control(name);
-        if (auto* button = qobject_cast<QAbstractButton*>(live(c))) return button->isChecked();
-        return c.checked;
+        if (auto* button = qobject_cast<QAbstractButton*>(live(name))) return button->isChecked();
+        return states_.isChecked(name);
     }
 
     void setChecked(std::string_view name, bool checked) override {
-        Control& c = control(name);
-        if (checked && c.layout->kind == ControlKind::OptionButton) {
-            // One radio group per container, as the toolkit groups them.
-            for (auto& [otherName, other] : controls_) {
-                if (other.layout->kind == ControlKind::OptionButton && other.layout->container == c.layout->container)
-                    other.checked = false;
-            }
-        }
-        c.checked = checked;
-        if (auto* button = qobject_cast<QAbstractButton*>(live(c))) button->setChecked(checked);
+        states_.setChecked(name, checked);
+        if (auto* button = qobject_cast<QAbstractButton*>(live(name))) button->setChecked(checked);
     }
 
     bool isUnderlined(std::string_view name) const override {
-        const Control& c = control(name);
-        if (QWidget* widget = live(c)) return widget->font().underline();
-        return c.underlined;
+        if (QWidget* widget = live(name)) return widget->font().underline();
+        return states_.isUnderlined(name);
     }
 
     void setUnderlined(std::string_view name, bool underlined) override {
-        Control& c = control(name);
-        c.underlined = underlined;
-        if (QWidget* widget = live(c)) {
+        states_.setUnderlined(name, underlined);
+        if (QWidget* widget = live(name)) {
             QFont font = widget->font();
             font.setUnderline(underlined);
             widget->setFont(font);
-            if (auto* label = qobject_cast<QLabel*>(widget); label && c.layout->autoSize) fitLabel(*label, *c.layout);
+            if (auto* label = qobject_cast<QLabel*>(widget)) fitLabel(*label, controlRow(layout_, name));
         }
     }
 
 private:
-    struct Control {
-        const ControlLayout* layout;
-        QWidget* widget;  // owned by the window's widget; nullptr without a display
-        std::string text;
-        bool enabled;
-        bool checked;
-        bool underlined;
-    };
-
-    Control& control(std::string_view name) {
-        const auto found = controls_.find(name);
-        if (found == controls_.end())
-            throw std::out_of_range("no control " + std::string(name) + " in " + std::string(layout_.name));
-        return found->second;
+    // --- WidgetEvents
+    void report(WindowEventKind kind, std::string_view control, MouseButton button) override {
+        if (open_) events_.onWindowEvent(WindowEvent{kind, control, button});
     }
-    const Control& control(std::string_view name) const { return const_cast<QtWindow*>(this)->control(name); }
 
+    std::string_view controlOf(const QWidget* child) const override {
+        for (; child != nullptr && child != widget_; child = child->parentWidget()) {
+            const auto found = std::find(widgets_.begin(), widgets_.end(), child);
+            if (found != widgets_.end()) return layout_.controls[static_cast<std::size_t>(found - widgets_.begin())].name;
+        }
+        return {};
+    }
+
+    std::size_t rowOf(std::string_view name) const {
+        return static_cast<std::size_t>(&controlRow(layout_, name) - layout_.controls.data());
+    }
     // The control's widget while the window is on screen; nullptr once it is closed.
-    QWidget* live(const Control& c) const { return widget_ ? c.widget : nullptr; }
+    // Throws for a name the layout does not have, as the control states do.
+    QWidget* live(std::string_view name) const {
+        const std::size_t row = rowOf(name);
+        return widget_ ? widgets_[row] : nullptr;
+    }
+    // For the names the layout itself gives (focus, default and cancel button, containers).
     QWidget* widgetOf(std::string_view name) const {
-        const auto found = controls_.find(name);
-        return found == controls_.end() ? nullptr : live(found->second);
+        const auto row = rowNamed(layout_, name);
+        return row && widget_ ? widgets_[*row] : nullptr;
     }
 
     int pixels(int twips) const { return qRound(twips * dpi_ / 1440.0); }
     QRect pixels(const TwipRect& r) const { return QRect(pixels(r.left), pixels(r.top), pixels(r.width), pixels(r.height)); }
 
-    // An auto-sized label takes the size of its text; a centred one grows around its
-    // centre, the others from their left edge.
-    void fitLabel(QLabel& label, const ControlLayout& layout) const {
-        const QRect table = pixels(layout.rect);
+    // An auto-sized label takes the size of its text, anchored as control_state.h says.
+    void fitLabel(QLabel& label, const ControlLayout& row) const {
+        if (!row.autoSize) return;
+        const QRect table = pixels(row.rect);
         const QSize size = label.sizeHint();
-        const int left = layout.align == TextAlign::Centre ? table.center().x() + 1 - (size.width() + 1) / 2
-                                                           : table.left();
-        label.setGeometry(left, table.top(), size.width(), size.height());
+        label.setGeometry(anchoredLeft(row.align, table.left(), table.width(), size.width()), table.top(),
+                          size.width(), size.height());
     }
 
     void build() {
@@ -368,7 +197,7 @@ private:
         // Every window of the program keeps it alive; Qt leaves tool windows out of that.
         form->setAttribute(Qt::WA_QuitOnClose, true);
         form->setObjectName(toQt(layout_.name));
-        form->setWindowTitle(toQt(caption_));
+        form->setWindowTitle(toQt(states_.text({})));
         form->setWindowIcon(programIcon());
         form->setFont(defaultWindowFont());
         const QSize client(pixels(layout_.clientWidth), pixels(layout_.clientHeight));
@@ -383,14 +212,12 @@ private:
         }
 
         // Frames first, so that the controls inside them find their parent.
-        auto* options = new QButtonGroup(form);
+        OptionGroups groups;
         auto* tabToSelected = new TabToSelectedOption(form);
-        for (const ControlLayout& layout : layout_.controls) {
-            if (layout.kind == ControlKind::Frame) createControl(layout, area, options, tabToSelected);
-        }
-        for (const ControlLayout& layout : layout_.controls) {
-            if (layout.kind != ControlKind::Frame) createControl(layout, area, options, tabToSelected);
-        }
+        for (std::size_t row = 0; row < widgets_.size(); ++row)
+            if (layout_.controls[row].kind == ControlKind::Frame) createControl(row, area, groups, tabToSelected);
+        for (std::size_t row = 0; row < widgets_.size(); ++row)
+            if (layout_.controls[row].kind != ControlKind::Frame) createControl(row, area, groups, tabToSelected);
         setTabOrder();
         if (!layout_.showInTaskbar) keepOutOfTaskbar(*form);
 
@@ -402,16 +229,12 @@ private:
         if (QWidget* focus = widgetOf(layout_.initialFocus)) focus->setFocus(Qt::OtherFocusReason);
     }
 
-    void createControl(const ControlLayout& layout, QWidget* area, QButtonGroup* options, QObject* tabToSelected) {
-        Control& c = control(layout.name);
-        QWidget* parent = layout.container.empty() ? area : widgetOf(layout.container);
-        if (parent == nullptr) parent = area;
-
-        QWidget* widget = nullptr;
+    QWidget* makeWidget(const ControlLayout& layout, QWidget* parent, OptionGroups& groups, QObject* tabToSelected) {
+        const std::string& text = states_.text(layout.name);
         switch (layout.kind) {
         case ControlKind::Label: {
             auto* label = new EventLabel(this, layout.name, parent);
-            label->setText(toQt(c.text));
+            label->setText(toQt(text));
             label->setAlignment((layout.align == TextAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft) |
                                 Qt::AlignVCenter);
             if (layout.textColour) {
@@ -420,49 +243,48 @@ private:
                                  QColor(layout.textColour->red, layout.textColour->green, layout.textColour->blue));
                 label->setPalette(palette);
             }
-            widget = label;
-            break;
+            return label;
         }
-        case ControlKind::Frame:
-            widget = new QGroupBox(captionToQt(c.text), parent);
-            break;
+        case ControlKind::Frame: return new QGroupBox(captionToQt(text), parent);
         case ControlKind::OptionButton: {
-            auto* option = new WholeAreaButton<QRadioButton>(captionToQt(c.text), parent);
-            options->addButton(option);
+            auto* option = new WholeAreaButton<QRadioButton>(captionToQt(text), parent);
+            QButtonGroup*& group = groups[layout.container];
+            if (group == nullptr) group = new QButtonGroup(widget_.data());
+            group->addButton(option);
             option->installEventFilter(tabToSelected);
-            widget = option;
-            break;
+            return option;
         }
-        case ControlKind::CheckBox:
-            widget = new WholeAreaButton<QCheckBox>(captionToQt(c.text), parent);
-            break;
-        case ControlKind::TextBox:
-            widget = new QLineEdit(toQt(c.text), parent);
-            break;
+        case ControlKind::CheckBox: return new WholeAreaButton<QCheckBox>(captionToQt(text), parent);
+        case ControlKind::TextBox: return new QLineEdit(toQt(text), parent);
         case ControlKind::PushButton: {
-            auto* button = new QPushButton(captionToQt(c.text), parent);
+            auto* button = new QPushButton(captionToQt(text), parent);
             // Enter on a focused button presses it, as Space does (Windows does the same).
             button->setAutoDefault(true);
-            widget = button;
-            break;
+            return button;
         }
         }
-        c.widget = widget;
+        return nullptr;
+    }
+
+    void createControl(std::size_t row, QWidget* area, OptionGroups& groups, QObject* tabToSelected) {
+        const ControlLayout& layout = layout_.controls[row];
+        QWidget* parent = widgetOf(layout.container);
+        if (parent == nullptr) parent = area;
+        QWidget* widget = makeWidget(layout, parent, groups, tabToSelected);
+        widgets_[row] = widget;
         widget->setObjectName(toQt(layout.name));
         if (layout.font) widget->setFont(toQFont(*layout.font));
-        if (c.underlined) setUnderlined(layout.name, true);
+        if (states_.isUnderlined(layout.name)) setUnderlined(layout.name, true);
         widget->setGeometry(pixels(layout.rect));
-        if (layout.autoSize) {
-            if (auto* label = qobject_cast<QLabel*>(widget)) fitLabel(*label, layout);
-        }
-        widget->setEnabled(c.enabled);
+        if (auto* label = qobject_cast<QLabel*>(widget)) fitLabel(*label, layout);
+        widget->setEnabled(states_.isEnabled(layout.name));
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            button->setChecked(c.checked);
+            button->setChecked(states_.isChecked(layout.name));
             // clicked fires for the user's actions only (mouse, Space, arrows in the
             // radio group), never for setChecked: loading runs its reactions itself.
             const std::string_view name = layout.name;
             QObject::connect(button, &QAbstractButton::clicked, button,
-                             [this, name] { report(WindowEventKind::Click, name); });
+                             [this, name] { report(WindowEventKind::Click, name, MouseButton::Left); });
         }
         if (layout.tabIndex < 0) widget->setFocusPolicy(Qt::NoFocus);
     }
@@ -490,9 +312,9 @@ private:
 
     void detachAll(QWidget* form) {
         static_cast<FormWidget*>(form)->detach();
-        for (auto& [name, c] : controls_) {
-            if (auto* label = dynamic_cast<EventLabel*>(c.widget)) label->detach();
-            if (auto* button = qobject_cast<QAbstractButton*>(c.widget)) QObject::disconnect(button, nullptr, nullptr, nullptr);
+        for (QWidget* widget : widgets_) {
+            if (auto* label = dynamic_cast<EventLabel*>(widget)) label->detach();
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) QObject::disconnect(button, nullptr, nullptr, nullptr);
         }
     }
 
@@ -502,43 +324,9 @@ private:
     double dpi_ = 96.0;
     bool open_ = true;
     bool shownOnce_ = false;
-    std::string caption_;
-    std::map<std::string, Control, std::less<>> controls_;
+    ControlStates states_;
+    std::vector<QWidget*> widgets_;  // one per row of the layout; owned by the window's widget
 };
-
-void FormWidget::mouseMoveEvent(QMouseEvent* event) {
-    // Named by what is under the pointer, so that a move that reaches the window from
-    // one of its controls is never taken for the bare background.
-    if (owner_) owner_->report(WindowEventKind::MouseMove, owner_->controlOf(childAt(event->position().toPoint())));
-    QWidget::mouseMoveEvent(event);
-}
-
-void FormWidget::mousePressEvent(QMouseEvent* event) {
-    if (owner_)
-        owner_->report(WindowEventKind::MouseDown, owner_->controlOf(childAt(event->position().toPoint())),
-                       toMouseButton(event->button()));
-    QWidget::mousePressEvent(event);
-}
-
-void FormWidget::closeEvent(QCloseEvent* event) {
-    // The close box asks; the window's own reaction decides and closes it.
-    if (owner_) {
-        event->ignore();
-        owner_->report(WindowEventKind::CloseRequested, {});
-        return;
-    }
-    QWidget::closeEvent(event);
-}
-
-void EventLabel::mouseMoveEvent(QMouseEvent* event) {
-    if (owner_) owner_->report(WindowEventKind::MouseMove, name_);
-    event->accept();  // the window behind the label must not see this move as its own
-}
-
-void EventLabel::mousePressEvent(QMouseEvent* event) {
-    if (owner_) owner_->report(WindowEventKind::MouseDown, name_, toMouseButton(event->button()));
-    event->accept();
-}
 
 }  // namespace
 
