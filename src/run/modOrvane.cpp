@@ -9,6 +9,7 @@
 #include "run/file_place.h"
 #include "run/ghostscript_command.h"
 #include "run/previous_pdf.h"
+#include "windows/frmProgress.h"
 
 namespace orvane {
 
@@ -257,7 +258,8 @@ bool modOrvane::runGhostscript(Conversion& conversion, PreviousPdf& previous) {
     gsCommand_ = call.commandLine;
     conversion.command = call.commandLine;
 
-    const Outcome<ProgramExit> exit = platform_.runProgram(call);
+    frmProgress progress(platform_);
+    const Outcome<ProgramExit> exit = platform_.runProgram(call, progress);
     conversion.started = exit.ok();
     // Ghostscript reports success even when the disk filled up under it.
     const bool ghostscriptSucceeded = exit && exit->succeeded();

@@ -54,6 +54,18 @@ void frmProgress::ShowOutput(const std::vector<std::string>& lines) {
     window_->setText("lblOutput", text);
 }
 
+bool frmProgress::showNow(const ProgramCall& call) {
+    const char separator = platform_.pathStyle() == PathStyle::Windows ? '\\' : '/';
+    const std::string& subject = call.subject;
+    return Show(subject.substr(subject.rfind(separator) + 1), call.index, call.total).ok();
+}
+
+void frmProgress::progressed(std::chrono::milliseconds elapsed, const std::vector<std::string>& latestLines) {
+    const long seconds = static_cast<long>(elapsed.count() / 1000);
+    if (seconds != shownSeconds_) ShowElapsed(shownSeconds_ = seconds);
+    if (latestLines != shownLines_) ShowOutput(shownLines_ = latestLines);
+}
+
 Status frmProgress::Unload() {
     if (!IsOpen()) return succeeded();
     return window_->close();
