@@ -160,11 +160,12 @@ public:
 // runs, in this order:
 //   showNow(call)      at most once: the program has run long enough to be worth a
 //                      window, and a display can show one now (createWindow works).
-//                      Linux: half a second after the start, when a display is named
-//                      and answers; a run without a display, and Windows, where
-//                      Ghostscript has a console window of its own: never, and then
-//                      nothing below either. False: nothing can be shown; the sink
-//                      hears nothing more of this run.
+//                      Linux: half a second after the start (or later, once the
+//                      toolkit has loaded beside the watch), when a display is named
+//                      and the toolkit starts on it; a run without a display, and
+//                      Windows, where Ghostscript has a console window of its own:
+//                      never, and then nothing below either. False from the sink:
+//                      nothing could be shown; it hears nothing more of this run.
 //   progressed(…)      after a true showNow, every few tens of milliseconds: the time
 //                      since the start and the program's latest output lines, oldest
 //                      first (standard output and error together; the line in progress
