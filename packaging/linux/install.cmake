@@ -1,6 +1,6 @@
 # Where the Linux program's files go, under any prefix (/usr, /usr/local, ~/.local),
-# and the Debian package made of them. Included by src/platform/linux/CMakeLists.txt,
-# where the target orvane is defined (orvane_qt in its qt/ folder).
+# and the Debian package made of them. Included by src/program/CMakeLists.txt, where
+# the target orvane is defined (orvane_qt in src/platform/linux/qt/).
 #
 #   <prefix>/bin/orvane                                   the program
 #   <prefix>/lib/orvane/modules/liborvane_qt.so           its Qt module, found from bin/
@@ -12,7 +12,7 @@
 #
 # The module's folder is fixed as lib/orvane/modules (not the multiarch library folder):
 # the program looks for it at ../lib/orvane/modules from its own folder
-# (linux_platform.cpp). Not lib/orvane itself: CPack takes a shared object in
+# (toolkit_module.cpp). Not lib/orvane itself: CPack takes a shared object in
 # lib/<folder>/ for a system library and has the package run ldconfig for it, which a
 # private module needs not (lintian: maintscript-calls-ldconfig).
 

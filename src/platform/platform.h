@@ -8,6 +8,7 @@
 // A fallible operation returns an Outcome: Failure means the operation could not be
 // carried out at all, which is what sends the conversion run down a failure route.
 
+#include <chrono>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -55,8 +56,8 @@ struct ProgramCall {
     std::vector<std::string> argv{};
     std::string commandLine{};
     std::string program{};  // full path of the program to start; empty: argv[0] through the search path
-    // What the program works on, for a platform that shows its progress: the file,
-    // and which of how many files of the run it is.
+    // What the program works on, for whoever shows its progress (ProgressSink gets the
+    // call back): the file, and which of how many files of the run it is.
     std::string subject{};
     int index = 1;
     int total = 1;
@@ -68,7 +69,7 @@ struct ProgramExit {
         Exited,   // ended normally with exitCode
         Crashed,  // killed by a signal or an unhandled exception
         Unknown,  // the process could not be waited for (for example it had gone already)
-        Cancelled,  // the person stopped it (a platform's progress window), or a signal to
+        Cancelled,  // the person stopped it (ProgressSink::stopRequested), or a signal to
                     // this program did (stopSignal); it was ended
     };
     Kind kind = Kind::Exited;
@@ -160,6 +161,36 @@ public:
     virtual void setUnderlined(std::string_view control, bool underlined) = 0;
 };
 
+// Whoever shows how a started program gets on and lets the person stop it: in the
+// program the progress window (frmProgress), made through createWindow like any
+// window; in tests, a script. runProgram calls it on its own thread, while the program
+// runs, in this order:
+//   showNow(call)      at most once: the program has run long enough to be worth a
+//                      window, and a display can show one now (createWindow works).
+//                      Linux: half a second after the start (or later, once the
+//                      toolkit has loaded beside the watch), when a display is named
+//                      and the toolkit starts on it; a run without a display, and
+//                      Windows, where Ghostscript has a console window of its own:
+//                      never, and then nothing below either. False from the sink:
+//                      nothing could be shown; it hears nothing more of this run.
+//   progressed(…)      after a true showNow, every few tens of milliseconds: the time
+//                      since the start and the program's latest output lines, oldest
+//                      first (standard output and error together; the line in progress
+//                      last). The platform then lets its windows react to the person.
+//   stopRequested()    right after that: true asks the platform to stop the program
+//                      (runProgram then returns Cancelled); asked again each time.
+//   ended()            once the program has ended, after a true showNow.
+class ProgressSink {
+public:
+    virtual bool showNow(const ProgramCall& call) = 0;
+    virtual void progressed(std::chrono::milliseconds elapsed, const std::vector<std::string>& latestLines) = 0;
+    virtual bool stopRequested() const = 0;
+    virtual void ended() = 0;
+
+protected:
+    ~ProgressSink() = default;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -248,11 +279,11 @@ public:
     // Ghostscript's installers record in the registry, then the program files folders.
     // Linux: gs, left to the process start's own search. Failure: none was found.
     virtual Outcome<GhostscriptProgram> findGhostscript() = 0;
-    // Starts the program and waits for its end without a time limit. A platform may
-    // show the program's progress while it runs and let the person stop it
-    // (Cancelled); some platforms never do. Failure: the program could not be found
-    // or started.
-    virtual Outcome<ProgramExit> runProgram(const ProgramCall& call) = 0;
+    // Starts the program and waits for its end without a time limit, telling
+    // `progress` how it gets on (see ProgressSink for when; some platforms never do).
+    // Cancelled when `progress` asked to stop it. Failure: the program could not be
+    // found or started.
+    virtual Outcome<ProgramExit> runProgram(const ProgramCall& call, ProgressSink& progress) = 0;
 
     // --- the shell
     // Opens a file or folder with the program the desktop associates with it; not waited for.

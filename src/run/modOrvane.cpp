@@ -8,6 +8,7 @@
 #include "run/dropped_files.h"
 #include "run/file_place.h"
 #include "run/ghostscript_command.h"
+#include "windows/frmProgress.h"
 
 namespace orvane {
 
@@ -186,7 +187,8 @@ Next modOrvane::runGhostscript(Conversion& conversion, int index, PreviousPdf& p
     call.index = index;
     call.total = static_cast<int>(drop_.files.size());
 
-    const Outcome<ProgramExit> exit = platform_.runProgram(call);
+    frmProgress progress(platform_);
+    const Outcome<ProgramExit> exit = platform_.runProgram(call, progress);
     // Ghostscript reports success even when the disk filled up under it.
     if (exit)
         conversion.ghostscript = GhostscriptOutcome{call.commandLine, *exit,

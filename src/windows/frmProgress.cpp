@@ -20,7 +20,7 @@ std::string cutAtCharacter(const std::string& text, std::size_t bytes) {
 
 using enum ProgressControl;
 
-frmProgress::frmProgress(Platform& platform) : window_(platform, kfrmProgressLayout) {}
+frmProgress::frmProgress(Platform& platform) : platform_(platform), window_(platform, kfrmProgressLayout) {}
 
 Status frmProgress::Show(const std::string& fileName, int index, int total) {
     auto created = window_.create(*this);
@@ -52,6 +52,17 @@ void frmProgress::ShowOutput(const std::vector<std::string>& lines) {
         if (line < lines.size()) text += cutAtCharacter(lines[line], kLineBytes);
     }
     window_.setText(lblOutput, text);
+}
+
+bool frmProgress::showNow(const ProgramCall& call) {
+    const std::string& subject = call.subject;
+    return Show(subject.substr(subject.rfind(separatorOf(platform_.pathStyle())) + 1), call.index, call.total).ok();
+}
+
+void frmProgress::progressed(std::chrono::milliseconds elapsed, const std::vector<std::string>& latestLines) {
+    const long seconds = static_cast<long>(elapsed.count() / 1000);
+    if (seconds != shownSeconds_) ShowElapsed(shownSeconds_ = seconds);
+    if (latestLines != shownLines_) ShowOutput(shownLines_ = latestLines);
 }
 
 Status frmProgress::Unload() { return window_.close(); }

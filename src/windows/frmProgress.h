@@ -1,10 +1,12 @@
 #pragma once
 // The progress window frmProgress: while a long conversion runs, which file is being
 // converted (and which of how many), the time it has taken so far, Ghostscript's
-// latest output lines, and "中止" to stop it. Shown by a platform whose Ghostscript
-// has no console window of its own (the Linux desktop); the platform feeds it and
-// asks whether the person wants to stop.
+// latest output lines, and "中止" to stop it. It is the run's progress sink: the
+// platform says when a display can show it (on the Linux desktop, where Ghostscript
+// has no console window of its own, once a run lasts), feeds it, and asks whether the
+// person wants to stop.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@
 
 namespace orvane {
 
-class frmProgress : public WindowEventSink {
+class frmProgress : public WindowEventSink, public ProgressSink {
 public:
     // Lines of output the window shows; longer lines are cut.
     static constexpr int kOutputLines = 6;
@@ -38,12 +40,22 @@ public:
 
     void onWindowEvent(const WindowEvent& event) override;
 
+    // --- ProgressSink: the platform's side of the same window
+    bool showNow(const ProgramCall& call) override;
+    void progressed(std::chrono::milliseconds elapsed, const std::vector<std::string>& latestLines) override;
+    bool stopRequested() const override { return CancelRequested(); }
+    void ended() override { (void)Unload(); }
+
 private:
     bool IsOpen() const { return window_.isOpen(); }
     void RequestCancel();
 
+    Platform& platform_;
     FormWindow<ProgressControl> window_;
     bool cancelRequested_ = false;
+    // What the window shows already: the platform reports many times a second.
+    long shownSeconds_ = 0;
+    std::vector<std::string> shownLines_;
 };
 
 }  // namespace orvane

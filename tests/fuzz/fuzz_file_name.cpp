@@ -15,7 +15,7 @@
 // goes into the record as a file name, with the record's invariants holding.
 
 #include "filename/clsNewFileManage.h"
-#include "filename/command_line_words.h"
+#include "platform/command_line_words.h"
 #include "platform/fake/fake_platform.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

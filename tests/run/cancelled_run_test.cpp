@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "run/run_test_support.h"
 
@@ -47,6 +49,44 @@ TEST(CancelledConversion, KeepsThePreviousPdf) {
 
     EXPECT_EQ(platform.diskFiles[R"(C:\Work\a.pdf)"], "old");
     EXPECT_EQ(platform.callsOf("runProgram").size(), 1u);
+}
+
+// The whole way of "中止": the platform says a window can show (the run lasts), the
+// run's progress window shows the file and Ghostscript's lines, the person presses
+// "中止", the platform stops Ghostscript, and the run ends with its message.
+TEST(CancelledConversion, ThroughTheProgressWindowsButton) {
+    FakePlatform platform = threeDropped(kAll);
+    platform.programLasts = true;
+    platform.programOutput = {"GPL Ghostscript 10.0.0", "Page 1"};
+    struct Seen {
+        std::string file, count, elapsed, output;
+        bool buttonEnabledAfter = true;
+    };
+    std::vector<Seen> seen;
+    platform.personWhileShown = [&] {
+        FakeWindow& window = *platform.window("frmProgress");
+        seen.push_back({window.text("lblFile"), window.text("lblCount"), window.text("lblElapsed"),
+                        window.text("lblOutput")});
+        if (seen.size() < 2) return;  // the second file's run is stopped
+        window.click("cmdCancel");
+        seen.back().buttonEnabledAfter = window.isEnabled("cmdCancel");
+    };
+
+    const MainResult result = runMain(platform);
+
+    EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", "create", "close frmProgress", "gs", "create",
+                                                         "close frmProgress",
+                                                         std::string("msg ") + message::kConversionCancelled}));
+    EXPECT_NE(result.exitStatus, 0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].file, "変換中: b.ps");
+    EXPECT_EQ(seen[1].count, "ファイル 2 / 3");
+    EXPECT_EQ(seen[1].elapsed, "経過時間 0:02");
+    EXPECT_EQ(seen[1].output.rfind("GPL Ghostscript 10.0.0\nPage 1\n", 0), 0u) << seen[1].output;
+    EXPECT_FALSE(seen[1].buttonEnabledAfter);
+    EXPECT_EQ(platform.window("frmProgress"), nullptr);  // gone with the run
+    EXPECT_EQ(platform.diskFiles[kB], "page");
+    EXPECT_EQ(platform.diskFiles.count(R"(C:\Work\b.pdf)"), 0u);
 }
 
 // The program itself was told to end (a terminate, interrupt or hang-up signal)

@@ -3,6 +3,7 @@
 // (profile files in memory, a clipboard, windows with their controls), records every
 // call in order, and can be told to fail any operation.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +46,15 @@ public:
     GhostscriptProgram ghostscript;  // what findGhostscript finds: by default the bare name on the search path
     std::vector<std::string> programsStarted;  // runProgram's call.program, one per call
     std::vector<ProgramCall> programCalls;  // every call runProgram got, whole
+    // A program that lasts: runProgram tells the progress sink a window can show, then
+    // the program writes programOutput, a line a second, each time reported to the sink
+    // and followed by the question whether to stop. Once every line is written, the
+    // person acts (personWhileShown, once a run: for example presses "中止" in the
+    // window) before the last question. A stop ends the run Cancelled; otherwise the
+    // program ends as programExit(s) say.
+    bool programLasts = false;
+    std::vector<std::string> programOutput;
+    std::function<void()> personWhileShown;
     int recycleResult = 0;        // moveToRecycleBin's value
 
     enum class FolderAnswer { Choose, Cancel, NoFileSystemPath };
@@ -131,7 +141,7 @@ public:
     std::string pathKey(const std::string& path) const override;
     Outcome<FileEnds> readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) override;
     Outcome<GhostscriptProgram> findGhostscript() override;
-    Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
+    Outcome<ProgramExit> runProgram(const ProgramCall& call, ProgressSink& progress) override;
     Status shellOpen(WindowHandle owner, const std::string& target) override;
     Outcome<int> moveToRecycleBin(WindowHandle owner, const std::string& path) override;
     Status clearClipboard() override;
@@ -166,6 +176,8 @@ private:
     bool canMakeName(const std::string& path) const;
     unsigned permissionsOf(const std::string& file) const;
     void playGhostscript(const ProgramCall& call, const ProgramExit& exit);
+    // Plays a program that lasts to the sink; true when the sink asked to stop it.
+    bool playProgress(const ProgramCall& call, ProgressSink& progress) const;
 
     PathStyle style_;
     std::vector<FakeCall> calls_;

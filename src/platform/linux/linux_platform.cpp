@@ -1,106 +1,30 @@
 #include "platform/linux/linux_platform.h"
 
-#include <dlfcn.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "platform/linux/clipboard_keeper.h"
 #include "platform/linux/gui_toolkit.h"
 #include "platform/linux/posix_process.h"
 #include "platform/linux/profile_file.h"
+#include "platform/linux/toolkit_module.h"
+#include "platform/linux/user_folders.h"
 #include "platform/system_text.h"
-#include "platform/linux/watched_program.h"
-#include "windows/frmProgress.h"
 
 namespace orvane {
 
 namespace {
 
-// The toolkit module lives beside the program in a portable folder, so that folder is
-// complete in itself wherever it is copied; an installation under a prefix keeps it
-// in <prefix>/lib/orvane/modules/ beside <prefix>/bin/, in the private library folder
-// Linux distributions give a program (a folder below it: packaging tools take a file
-// directly in lib/<name>/ for a shared library the system's loader must be told
-// about, which a module the program loads by its path is not). Both are found from the program's own place, so an
-// installation can be moved. Failing those, it is looked for where the dynamic loader
-// looks for libraries: a program that links the module (the platform's tests) finds
-// it through its run path. Never closed: Qt, once started, stays until the process ends.
-std::array<std::string, 3> modulePlaces(const std::string& programFolder) {
-    return {programFolder + "/" ORVANE_QT_MODULE_NAME, programFolder + "/../lib/orvane/modules/" ORVANE_QT_MODULE_NAME,
-            ORVANE_QT_MODULE_NAME};
-}
-
-std::unique_ptr<GuiToolkit> loadToolkit(const std::string& programFolder) {
-    const std::array<std::string, 3> places = modulePlaces(programFolder);
-    void* module = nullptr;
-    std::string whyNot;
-    for (const std::string& place : places) {
-        module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module != nullptr) {
-            whyNot = place + ": not a module of this build";  // told only when it serves nothing
-            break;
-        }
-        // The reason worth telling is the first one: beside the program, or else the
-        // installed module that is there and did not load.
-        const char* reason = ::dlerror();
-        if (whyNot.empty() || (&place == &places[1] && ::access(place.c_str(), F_OK) == 0)) whyNot = reason;
-    }
-    void* factory = module != nullptr ? ::dlsym(module, kCreateGuiToolkitName) : nullptr;
-    std::unique_ptr<GuiToolkit> toolkit(
-        factory != nullptr ? reinterpret_cast<CreateGuiToolkit>(factory)(kGuiToolkitInterface) : nullptr);
-    if (!toolkit) {
-        // Without it the run has no windows: say why, once.
-        std::fflush(stdout);
-        std::fprintf(stderr, "orvane: %s\n", whyNot.c_str());
-    }
-    return toolkit;
-}
-
 constexpr char kSettingsFileName[] = "Setting.ini";
 
-// $HOME, or, without it (a service, a stripped environment), the account's home
-// folder from the user database.
-std::string homeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return home;
-    const passwd* account = ::getpwuid(::getuid());
-    return account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "/";
-}
-
-// $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute (the XDG base
-// directory rules say a relative value is to be ignored).
-std::string userConfigFolder() {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    if (configHome != nullptr && configHome[0] == '/') return configHome;
-    const std::string home = homeFolder();
-    return (home.ends_with('/') ? home : home + '/') + ".config";
-}
-
-// Makes the folder and its missing parents, private to the user as the XDG rules ask
-// of the folders they name. A folder that cannot be made shows up as a failed write.
-void makeFolders(const std::string& folder) {
-    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
-        ::mkdir(folder.substr(0, slash).c_str(), 0700);
-}
-
-// $XDG_CACHE_HOME, or ~/.cache when it is unset or not absolute.
-std::string userCacheFolder() {
-    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-    if (cacheHome != nullptr && cacheHome[0] == '/') return cacheHome;
-    const std::string home = homeFolder();
-    return (home.ends_with('/') ? home : home + '/') + ".cache";
-}
+// The folder of the running program, without its closing separator.
+std::string folderOf(const std::string& program) { return program.substr(0, program.rfind('/')); }
 
 }  // namespace
 
@@ -130,8 +54,7 @@ LinuxPlatform::~LinuxPlatform() = default;
 GuiToolkit* LinuxPlatform::toolkit() {
     if (!toolkitTried_) {
         toolkitTried_ = true;
-        const std::string program = executablePath();
-        toolkit_ = loadToolkit(program.substr(0, program.rfind('/')));
+        toolkit_ = loadToolkit(folderOf(executablePath()));
     }
     return toolkit_.get();
 }
@@ -144,35 +67,12 @@ GuiToolkit* LinuxPlatform::runningToolkit() {
 bool LinuxPlatform::startGui() { return runningToolkit() != nullptr; }
 
 std::shared_ptr<const std::atomic<bool>> LinuxPlatform::preloadToolkit() const {
-    auto loaded = std::make_shared<std::atomic<bool>>(false);
-    if (toolkitTried_) {
-        *loaded = true;
-        return loaded;
-    }
-    // Loading and relocating Qt and what it depends on is most of what the toolkit
-    // costs at start; done beside the main thread, the run goes on watching
-    // Ghostscript meanwhile. Nothing of Qt runs there (no object is made, no function
-    // called): the module is only mapped, and the main thread's load later finds it.
-    // Detached: a run that ends first does not wait for it.
-    const std::string program = executablePath();
-    const auto named = [](const char* variable) {
-        const char* value = std::getenv(variable);
-        return value != nullptr && *value != '\0';
-    };
-    const std::array<const char*, 2> plugins{
-        named("DISPLAY") ? ORVANE_QT_PLATFORM_PLUGINS "/libqxcb.so" : nullptr,
-        named("WAYLAND_DISPLAY") ? ORVANE_QT_PLATFORM_PLUGINS "/libqwayland-generic.so" : nullptr};
-    std::thread([places = modulePlaces(program.substr(0, program.rfind('/'))), plugins, loaded] {
-        for (const std::string& place : places)
-            if (::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr) break;
-        // And the platform plugin Qt will load for the display, with its own libraries
-        // (where Qt was installed when the program was built; a guess that costs
-        // nothing when wrong: Qt finds its plugin itself).
-        for (const char* plugin : plugins)
-            if (plugin != nullptr) ::dlopen(plugin, RTLD_NOW | RTLD_LOCAL);
-        *loaded = true;
-    }).detach();
-    return loaded;
+    if (toolkitTried_) return std::make_shared<const std::atomic<bool>>(true);
+    return preloadToolkitLibraries(folderOf(executablePath()));
+}
+
+void LinuxPlatform::processWindowEvents() {
+    if (toolkit_) toolkit_->processEvents();
 }
 
 // --- the process itself
@@ -193,7 +93,7 @@ std::string LinuxPlatform::executablePath() const {
 std::string LinuxPlatform::settingsFilePath() const {
     // A Setting.ini beside the program makes a portable installation, as on Windows.
     const std::string program = executablePath();
-    const std::string besideProgram = program.substr(0, program.rfind('/') + 1) + kSettingsFileName;
+    const std::string besideProgram = folderOf(program) + "/" + kSettingsFileName;
     struct stat facts {};
     if (::stat(besideProgram.c_str(), &facts) == 0 && S_ISREG(facts.st_mode)) return besideProgram;
     // Otherwise the user's own, since a program under /usr cannot write its folder.
@@ -251,80 +151,6 @@ Status LinuxPlatform::writeProfileString(const std::string& file, const std::str
     const Failure failure{"cannot write " + file + (errno != 0 ? std::string(": ") + std::strerror(errno) : "")};
     reportFailure(failure.reason);
     return failure;
-}
-
-// --- Ghostscript
-
-namespace {
-
-// Ghostscript still running this long after its start gets the progress window; a
-// shorter run never loads the toolkit for it.
-constexpr std::chrono::milliseconds kProgressGrace{500};
-
-bool displayNamed() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return true;
-    }
-    return false;
-}
-
-// The progress window (frmProgress) over the toolkit, for one run of Ghostscript.
-class ProgressWindow final : public ProgressDisplay {
-public:
-    ProgressWindow(LinuxPlatform& platform, const ProgramCall& call) : platform_(platform), call_(call), form_(platform) {}
-
-    Showing show() override {
-        if (!loaded_) loaded_ = platform_.preloadToolkit();
-        if (!*loaded_) return Showing::NotYet;
-        if (!platform_.startGui()) return Showing::Never;
-        const std::string& subject = call_.subject;
-        const Status shown = form_.Show(subject.substr(subject.rfind('/') + 1), call_.index, call_.total);
-        return shown ? Showing::Shown : Showing::Never;
-    }
-
-    bool refresh(std::chrono::milliseconds elapsed, const std::vector<std::string>& lines) override {
-        const long seconds = static_cast<long>(elapsed.count() / 1000);
-        if (seconds != shownSeconds_) form_.ShowElapsed(shownSeconds_ = seconds);
-        if (lines != shownLines_) form_.ShowOutput(shownLines_ = lines);
-        platform_.processWindowEvents();
-        return form_.CancelRequested();
-    }
-
-    void close() override {
-        (void)form_.Unload();
-        platform_.processWindowEvents();
-    }
-
-private:
-    LinuxPlatform& platform_;
-    const ProgramCall& call_;
-    std::shared_ptr<const std::atomic<bool>> loaded_;  // the toolkit's libraries are mapped
-    frmProgress form_;
-    long shownSeconds_ = 0;
-    std::vector<std::string> shownLines_;
-};
-
-}  // namespace
-
-Outcome<ProgramExit> LinuxPlatform::runProgram(const ProgramCall& call) {
-    if (auto checked = refuseNul("start a program", call.argv); !checked) return checked.failure();
-    // What this program printed so far comes before what the child prints.
-    std::fflush(nullptr);
-
-    // A program the platform found by its path is started from there; otherwise
-    // argv[0] is looked up on the search path.
-    std::vector<std::string> argv = call.argv;
-    if (!call.program.empty() && !argv.empty()) argv.front() = call.program;
-    // Without a display nothing can be shown: the program writes straight to our
-    // output, as if started alone.
-    if (!displayNamed()) return runUnwatched(argv);
-    ProgressWindow progress(*this, call);
-    return runWatched(argv, progress, kProgressGrace);
-}
-
-void LinuxPlatform::processWindowEvents() {
-    if (toolkit_) toolkit_->processEvents();
 }
 
 // --- the shell

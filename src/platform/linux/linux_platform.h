@@ -11,6 +11,11 @@
 // and the folder chooser fail, and a window exists as data only, with handle 0.
 // Without the module, a message box goes to stderr and every other operation that
 // needs it fails.
+//
+// The files by job: this class's operations (linux_platform.cpp, linux_files.cpp,
+// linux_run_program.cpp), the toolkit's module (toolkit_module.*), the user's folders
+// (user_folders.*), a watched program run (watched_program.*, stop_signals.*,
+// posix_process.*), Setting.ini (profile_*), the clipboard's keepers.
 
 #include <atomic>
 #include <map>
@@ -71,7 +76,10 @@ public:
     // gs, which the process start looks up on the search path itself.
     Outcome<GhostscriptProgram> findGhostscript() override { return GhostscriptProgram{"", "gs"}; }
 
-    Outcome<ProgramExit> runProgram(const ProgramCall& call) override;
+    // With a display, the progress sink's window may show half a second after the
+    // start (its toolkit loaded meanwhile beside the watch); "中止" stops the program's
+    // whole process group (SIGTERM, SIGKILL two seconds later). Without one, never.
+    Outcome<ProgramExit> runProgram(const ProgramCall& call, ProgressSink& progress) override;
 
     Status shellOpen(WindowHandle owner, const std::string& target) override;
     Outcome<int> moveToRecycleBin(WindowHandle owner, const std::string& path) override;

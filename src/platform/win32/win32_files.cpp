@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "filename/command_line_words.h"
+#include "platform/command_line_words.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
 

@@ -191,7 +191,7 @@ bool Win32Platform::profileCanHold(const std::string& value) const {
 
 Outcome<GhostscriptProgram> Win32Platform::findGhostscript() { return locateGhostscript(); }
 
-Outcome<ProgramExit> Win32Platform::runProgram(const ProgramCall& call) {
+Outcome<ProgramExit> Win32Platform::runProgram(const ProgramCall& call, ProgressSink& /*progress*/) {
     auto wide = toWide(call.commandLine);
     if (!wide) return wide.failure();
     auto program = toWide(call.program);

@@ -248,7 +248,8 @@ TEST_P(LinuxProgram, StartsThroughPathAndReportsHowItEnded) {
         if (word == "NOT_EXECUTABLE") word = folder / "not-executable";
 
     LinuxPlatform platform = makePlatform();
-    const Outcome<ProgramExit> result = platform.runProgram(ProgramCall{argv, "", ""});
+    Unwatched unwatched;
+    const Outcome<ProgramExit> result = platform.runProgram(ProgramCall{argv, "", ""}, unwatched);
     ASSERT_EQ(result.ok(), c.starts);
     if (!c.starts) return;
     EXPECT_EQ(result->kind, c.kind);
@@ -527,7 +528,8 @@ TEST(LinuxNoDisplayText, HoldingANulByteIsRefusedByEveryOperation) {
 
     ProgramCall call;
     call.argv = {"sh", "-c", "touch '" + (folder / "started") + "'" + more};
-    const auto ran = platform.runProgram(call);
+    Unwatched unwatched;
+    const auto ran = platform.runProgram(call, unwatched);
     ASSERT_FALSE(ran.ok());
     EXPECT_TRUE(refusedForNul(ran.failure())) << ran.failure().reason;
     EXPECT_FALSE(fs::exists(folder / "started"));

@@ -1,7 +1,8 @@
 #pragma once
 // What the Linux platform's tests share: a temporary folder, files read and written
 // whole, an environment variable set for one test, a platform as the program makes
-// it, and a modal dialog answered from the event loop that runs it.
+// it, a program run nobody watches, and a modal dialog answered from the event loop
+// that runs it.
 
 #include <QApplication>
 #include <QTimer>
@@ -9,6 +10,7 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/linux/linux_platform.h"
 
@@ -84,6 +87,15 @@ public:
 private:
     const char* name_;
     std::optional<std::string> old_;
+};
+
+// A run nobody watches: nothing is shown, nobody asks to stop.
+class Unwatched final : public ProgressSink {
+public:
+    bool showNow(const ProgramCall&) override { return false; }
+    void progressed(std::chrono::milliseconds, const std::vector<std::string>&) override {}
+    bool stopRequested() const override { return false; }
+    void ended() override {}
 };
 
 inline LinuxPlatform makePlatform() {

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "filename/command_line_words.h"
+#include "platform/command_line_words.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
 #include "run/previous_pdf.h"

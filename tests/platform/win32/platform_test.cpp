@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/win32/win32_ghostscript.h"
 #include "platform/win32/win32_platform.h"
@@ -39,6 +41,15 @@ bool fitsAnsi(const std::string& text) {
 }
 
 using testsupport::readBytes;
+
+// A run nobody watches.
+class Unwatched final : public orvane::ProgressSink {
+public:
+    bool showNow(const ProgramCall&) override { return false; }
+    void progressed(std::chrono::milliseconds, const std::vector<std::string>&) override {}
+    bool stopRequested() const override { return false; }
+    void ended() override {}
+};
 
 // A fresh folder under the process's temporary folder; its name holds characters of
 // both code pages under test, so only a wide file name reaches it.
@@ -181,8 +192,9 @@ TEST(Profile, AWriteThatCannotBeStoredIsAFailure) {
 
 TEST(Program, ExitStatusComesBackThroughTheProcessHandle) {
     Win32Platform platform;
+    Unwatched unwatched;
     for (int status : {0, 1, 3}) {
-        auto exit = platform.runProgram(ProgramCall{{}, "cmd.exe /c exit " + std::to_string(status), ""});
+        auto exit = platform.runProgram(ProgramCall{{}, "cmd.exe /c exit " + std::to_string(status), ""}, unwatched);
         ASSERT_TRUE(exit) << exit.failure().reason;
         EXPECT_EQ(exit->kind, ProgramExit::Kind::Exited);
         EXPECT_EQ(exit->exitCode, status);
@@ -191,7 +203,8 @@ TEST(Program, ExitStatusComesBackThroughTheProcessHandle) {
 
 TEST(Program, AProgramNotOnTheSearchPathIsAFailure) {
     Win32Platform platform;
-    auto exit = platform.runProgram(ProgramCall{{}, "gswin32c-missing.exe -dBATCH", ""});
+    Unwatched unwatched;
+    auto exit = platform.runProgram(ProgramCall{{}, "gswin32c-missing.exe -dBATCH", ""}, unwatched);
     ASSERT_FALSE(exit);
     EXPECT_NE(exit.failure().reason.find("win32"), std::string::npos) << "names the backend";
 }
@@ -307,7 +320,8 @@ TEST(TextWithNul, IsRefusedBeforeItReachesTheSystem) {
     ASSERT_FALSE(cut);
     EXPECT_EQ(platform.readProfileString(settings, "PDFOUT", "Path"), "C:\\x");
 
-    const auto ran = platform.runProgram(ProgramCall{{}, withNul("cmd.exe /c mkdir \"" + folder.utf8(L"made") + "\"")});
+    Unwatched unwatched;
+    const auto ran = platform.runProgram(ProgramCall{{}, withNul("cmd.exe /c mkdir \"" + folder.utf8(L"made") + "\"")}, unwatched);
     ASSERT_FALSE(ran);
     EXPECT_TRUE(refusedForNul(ran.failure())) << ran.failure().reason;
     EXPECT_FALSE(std::filesystem::exists(folder / L"made"));

@@ -1,4 +1,5 @@
-// The progress window as the Linux platform shows it while Ghostscript runs, with Qt
+// The progress window as the Linux platform shows it while Ghostscript runs (the
+// core's window, handed to the platform as the run hands it), with Qt
 // under Xvfb and a slow Ghostscript double (a script named gs first on PATH): when it
 // appears, what it says, "中止" stopping the double (a terminate signal, then a kill),
 // and closing by itself when the double ends.
@@ -23,6 +24,7 @@
 #include <string>
 
 #include "platform/linux/linux_platform.h"
+#include "windows/frmProgress.h"
 
 namespace orvane {
 namespace {
@@ -104,7 +106,8 @@ Outcome<ProgramExit> runWatching(const ProgramCall& call, Watch& watch,
         }
     });
     look.start(20);
-    return gPlatform->runProgram(call);
+    frmProgress progress(*gPlatform);
+    return gPlatform->runProgram(call, progress);
 }
 
 TEST(ProgressWindow, AppearsAfterHalfASecondAndStopsGhostscriptOnCancel) {

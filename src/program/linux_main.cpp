@@ -1,4 +1,7 @@
 // The Linux program: the conversion run (or the settings window) over the Linux platform.
+// The entry points are the composition root, in a folder of their own: only here may a
+// file know both the run and a backend, so that no backend includes the core and the
+// core includes no backend (tests/folder_layering.cmake).
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,6 @@
 // The Windows program: the conversion run (or the settings window) over Win32.
+// Beside the Linux entry point in the composition root: the one place where the run
+// and a backend meet (see linux_main.cpp).
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "filename/command_line_words.h"
+#include "platform/command_line_words.h"
 
 #include <gtest/gtest.h>
 
