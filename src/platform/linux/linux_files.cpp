@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/posix_io.h"
 #include "platform/system_text.h"
 
 namespace orvane {
@@ -49,18 +50,6 @@ bool readAt(int file, off_t offset, std::size_t count, std::string& bytes) {
     return true;
 }
 
-// Writes all the bytes; false on an error.
-bool writeAll(int file, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t n = ::write(file, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Copies what is left to read of one open file into another; false on an error.
 bool copyBytes(int from, int to) {
     char buffer[1 << 16];
@@ -69,30 +58,9 @@ bool copyBytes(int from, int to) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
-        if (!writeAll(to, buffer, static_cast<std::size_t>(n))) return false;
+        if (!posix::writeAll(to, std::string_view(buffer, static_cast<std::size_t>(n)))) return false;
     }
 }
-
-// A descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int file) : file_(file) {}
-    ~Descriptor() {
-        if (file_ >= 0) ::close(file_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return file_; }
-    // Closes now: a write that fails only at the close (NFS, a full disk) shows here.
-    bool close() {
-        const int file = file_;
-        file_ = -1;
-        return ::close(file) == 0;
-    }
-
-private:
-    int file_;
-};
 
 // Opens `to` for writing its bytes anew: an existing file through its path, links
 // followed, so that it stays the file it is; a missing one made with O_EXCL, which
@@ -142,12 +110,12 @@ Status LinuxPlatform::deleteFile(const std::string& path) {
 
 Status LinuxPlatform::copyFile(const std::string& from, const std::string& to) {
     if (auto checked = refuseNul("copy a file", {from, to}); !checked) return checked;
-    Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    posix::Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat status {};
     if (source.get() < 0 || ::fstat(source.get(), &status) != 0) return systemFailure("cannot open", from);
     if (!S_ISREG(status.st_mode)) return Failure{"cannot copy " + from + ": not a regular file"};
     bool made = false;
-    Descriptor target(openForCopy(to, made));
+    posix::Descriptor target(openForCopy(to, made));
     if (target.get() < 0) return systemFailure("cannot open", to);
     // umask has no say here: the copy is as private as the file it copies.
     if (made && ::fchmod(target.get(), status.st_mode & 07777) != 0) return systemFailure("cannot set the bits of", to);
@@ -183,16 +151,14 @@ std::optional<FileFacts> LinuxPlatform::fileFacts(const std::string& path) {
 
 Outcome<FileEnds> LinuxPlatform::readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) {
     if (auto checked = refuseNul("read a file", {path}); !checked) return checked.failure();
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (file < 0) return systemFailure("cannot open", path);
+    const posix::Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0) return systemFailure("cannot open", path);
     FileEnds ends;
     struct stat status {};
-    const bool read = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
-                      readAt(file, 0, headBytes, ends.head) &&
-                      readAt(file, std::max<off_t>(0, status.st_size - static_cast<off_t>(tailBytes)), tailBytes, ends.tail);
-    const int error = errno;
-    ::close(file);
-    errno = error;
+    const bool read = ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+                      readAt(file.get(), 0, headBytes, ends.head) &&
+                      readAt(file.get(), std::max<off_t>(0, status.st_size - static_cast<off_t>(tailBytes)), tailBytes,
+                             ends.tail);
     if (!read) return systemFailure("cannot read", path);
     return ends;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Writing to a POSIX descriptor, shared by the settings file and the clipboard.
+// POSIX descriptors: one that closes itself, and writing all of a text to one; shared
+// by the settings file, the file operations and the clipboard.
 
 #include <unistd.h>
 
@@ -20,5 +21,26 @@ inline bool writeAll(int fd, std::string_view data) {
     }
     return true;
 }
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now: a write that fails only at the close (NFS, a full disk) shows here.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
 
 }  // namespace orvane::posix

@@ -24,29 +24,9 @@ struct FileFacts {
     gid_t group = 0;
 };
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now, reporting the error the kernel may only give at close time.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
 ReadResult readWhole(const std::string& path, std::string& content, FileFacts& facts) {
     // O_NONBLOCK: a FIFO or device under the settings file's name must not hang the program.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    posix::Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) {
@@ -97,7 +77,7 @@ std::optional<std::string> writeTarget(const std::string& path) {
 
 void syncFolder(const std::string& folder) {
     // Makes the rename itself durable; a file system that cannot do this still renamed.
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    posix::Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) ::fsync(fd.get());
 }
 
@@ -137,7 +117,7 @@ bool writeProfileValue(const std::string& path, std::string_view section, std::s
     const std::string base = slash == std::string::npos ? *target : target->substr(slash + 1);
     std::string temporary = folder + "/." + base.substr(0, 200) + "-XXXXXX";
 
-    FileDescriptor fd(::mkstemp(temporary.data()));
+    posix::Descriptor fd(::mkstemp(temporary.data()));
     if (fd.get() < 0) return false;
     const auto discard = [&] {
         ::unlink(temporary.c_str());
