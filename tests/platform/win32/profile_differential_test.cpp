@@ -41,13 +41,7 @@ std::string narrow(std::wstring_view text, UINT codePage = CP_UTF8) {
     return out;
 }
 
-bool fitsAnsi(std::string_view utf8) {
-    const std::wstring text = wide(utf8);
-    BOOL lossy = FALSE;
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                        &lossy);
-    return !lossy;
-}
+bool fitsAnsi(std::string_view utf8) { return testsupport::fitsAnsi(wide(utf8)); }
 
 // Bytes and NULs made visible, for the failure messages.
 std::string shown(std::string_view bytes) {
@@ -64,7 +58,7 @@ std::string shown(std::string_view bytes) {
     return out;
 }
 
-using testsupport::readBytes;
+using testsupport::readFile;
 
 void writeBytes(const fs::path& file, std::string_view bytes) {
     FILE* f = _wfopen(file.c_str(), L"wb");
@@ -92,17 +86,6 @@ std::string readAnsi(const fs::path& file, const std::string& section, const std
 
 class ProfileDifferential : public testing::Test {
 protected:
-    void SetUp() override {
-        wchar_t temp[MAX_PATH + 1];
-        GetTempPathW(MAX_PATH + 1, temp);
-        folder_ = fs::path(temp) / L"orvane-profile-differential";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
 
     // A new file name for every file: the profile routines keep a file they read in a
     // cache, and a rewrite within the same second might not be noticed.
@@ -111,7 +94,7 @@ protected:
     // Every key asked reads the same on both sides; the file is the one on disk.
     void expectSameValues(const std::string& what, const fs::path& file,
                           const std::vector<std::pair<std::string, std::string>>& keys) {
-        const std::string content = readBytes(file);
+        const std::string content = readFile(file);
         for (const auto& [section, key] : keys) {
             const std::string linux = orvane::profile::readValue(content, section, key);
             SCOPED_TRACE(what + ": [" + shown(section) + "] " + shown(key) + " in \"" + shown(content) + "\"");
@@ -122,7 +105,8 @@ protected:
         }
     }
 
-    fs::path folder_;
+    testsupport::TempFolder temp_{L"orvane-profile-differential"};
+    fs::path folder_ = temp_.path();
     int files_ = 0;
 };
 
