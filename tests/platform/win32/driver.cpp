@@ -69,21 +69,9 @@ bool isFolderDialog(HWND window) {
 
 }  // namespace
 
-std::string ansi(std::wstring_view text) {
-    if (text.empty()) return {};
-    int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
+std::string ansi(std::wstring_view text) { return testsupport::narrow(text, CP_ACP); }
 
-std::wstring fromAnsi(std::string_view bytes) {
-    if (bytes.empty()) return {};
-    int size = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), size);
-    return out;
-}
+std::wstring fromAnsi(std::string_view bytes) { return wide(bytes, CP_ACP); }
 
 std::wstring windowsPath(const std::string& unixPath) {
     static auto convert = wineFunction<WineDosName>("wine_get_dos_file_name");

@@ -24,22 +24,8 @@ namespace {
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
-std::wstring wide(std::string_view text, UINT codePage = CP_UTF8) {
-    if (text.empty()) return {};
-    int size = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-    return out;
-}
-
-std::string narrow(std::wstring_view text, UINT codePage = CP_UTF8) {
-    if (text.empty()) return {};
-    int size =
-        WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
+using testsupport::narrow;
+using testsupport::wide;
 
 bool fitsAnsi(std::string_view utf8) { return testsupport::fitsAnsi(wide(utf8)); }
 

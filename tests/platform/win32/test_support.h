@@ -10,8 +10,10 @@
 
 namespace testsupport {
 
-std::string utf8(std::wstring_view text);
-std::wstring wide(std::string_view text);
+// Text in the code page (UTF-8 unless another is named) and back.
+std::string narrow(std::wstring_view text, UINT codePage = CP_UTF8);
+std::wstring wide(std::string_view text, UINT codePage = CP_UTF8);
+inline std::string utf8(std::wstring_view text) { return narrow(text); }
 // True when the text survives a round trip through the system's ANSI code page.
 bool fitsAnsi(std::wstring_view text);
 

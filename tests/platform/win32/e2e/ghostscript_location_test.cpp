@@ -52,11 +52,11 @@ struct LocateCase {
     const char* label;
     std::vector<Copies> copies;
     std::vector<Entry> entries;
-    Folder searchFolder;   // put in front of PATH
-    Folder workingFolder;  // Place::None: the sandbox's folder
+    Folder searchFolder{};   // put in front of PATH
+    Folder workingFolder{};  // Place::None: the sandbox's folder
     // The command line's first word: a bare name (Place::None), the full path in
     // quotes, or nothing at all (nullptr).
-    Folder foundIn;
+    Folder foundIn{};
     const wchar_t* found = nullptr;
 };
 
