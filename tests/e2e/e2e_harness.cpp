@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -33,8 +32,10 @@ namespace {
 // window, the message box.
 void pressReturnInNestedCompositor(const std::vector<std::string>& environment) {
     runProcess({{"xdotool", "mousemove", "200", "200", "key", "Return"}, environment, fs::current_path()});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
+
+// Between two presses the compositor has had its time to hand the key on.
+constexpr auto kBetweenPresses = std::chrono::milliseconds(300);
 
 }  // namespace
 
@@ -52,21 +53,6 @@ void answerMessageBoxes(const std::vector<std::string>& environment, std::set<st
         runProcess({{"xdotool", "key", "--window", window, "Return"}, environment, fs::current_path()});
         answered.insert(window);
     }
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeFile(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-void makeExecutable(const fs::path& path) {
-    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 
 void writePostScript(const fs::path& path, const std::string& text) {
@@ -134,6 +120,7 @@ Finished runProcess(const Launch& launch) {
     const auto firstLook = Clock::now() + std::chrono::milliseconds(600);
     int open = streams;
     bool killed = false;
+    auto nextPress = Clock::now();
     // A pipe still held by something the program left behind must not hold the test.
     while (open > 0 && Clock::now() < deadline + std::chrono::seconds(5)) {
         if (Clock::now() > deadline && !killed) {
@@ -143,12 +130,14 @@ Finished runProcess(const Launch& launch) {
         const bool quiet = ::poll(fds, static_cast<nfds_t>(streams), 100) == 0;
         if (quiet && launch.whileRunning) launch.whileRunning(pid);
         if (quiet && launch.answerMessageBoxes && Clock::now() > firstLook) {
-            if (launch.meanwhile)
+            if (launch.meanwhile) {
                 launch.meanwhile(launch.environment);
-            else if (launch.boxesInNestedCompositor)
-                pressReturnInNestedCompositor(launch.environment);
-            else
+            } else if (!launch.boxesInNestedCompositor) {
                 answerMessageBoxes(launch.environment, answered);
+            } else if (Clock::now() >= nextPress) {
+                pressReturnInNestedCompositor(launch.environment);
+                nextPress = Clock::now() + kBetweenPresses;
+            }
         }
         for (int i = 0; i < streams; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
@@ -197,15 +186,6 @@ std::string searchPath(const std::string& program) {
     return {};
 }
 
-bool waitFor(const std::function<bool()>& condition) {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return true;
-}
-
 pid_t startBeside(const std::vector<std::string>& argvWords, const std::vector<std::string>& environment) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -237,10 +217,16 @@ void stopBeside(pid_t pid) {
     ::waitpid(pid, &status, 0);
 }
 
-void takeXClipboardBack(const std::vector<std::string>& display) {
-    const pid_t owner = startBeside({"xclip", "-quiet", "-loops", "1", "-selection", "clipboard", "-in"}, display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    runProcess({{"xclip", "-o", "-selection", "clipboard"}, display, fs::current_path()});
+void takeXClipboardBack(const std::vector<std::string>& display, const fs::path& folder) {
+    const std::string text = "taken back by the test";
+    const fs::path file = folder / "clipboard-taken-back";
+    writeFile(file, text);
+    const pid_t owner =
+        startBeside({"xclip", "-quiet", "-loops", "1", "-selection", "clipboard", "-in", file.string()}, display);
+    // Until the owner has the clipboard, the keeper answers the reads.
+    waitFor([&] {
+        return runProcess({{"xclip", "-o", "-selection", "clipboard"}, display, fs::current_path()}).out == text;
+    });
     stopBeside(owner);
 }
 

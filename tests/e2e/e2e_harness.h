@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "test_files.h"
 
 namespace e2e {
 
@@ -28,11 +29,10 @@ using Clock = std::chrono::steady_clock;
 // Long enough for any conversion here; a program that still runs then is stuck.
 constexpr auto kPatience = std::chrono::seconds(60);
 
-std::string readFile(const fs::path& path);
-
-void writeFile(const fs::path& path, const std::string& content);
-
-void makeExecutable(const fs::path& path);
+using testsupport::makeExecutable;
+using testsupport::readFile;
+using testsupport::waitFor;
+using testsupport::writeFile;
 
 // A one-page PostScript file whose page says `text`, so a PDF tells which file it came from.
 void writePostScript(const fs::path& path, const std::string& text);
@@ -83,9 +83,6 @@ std::string pdfText(const fs::path& pdf);
 
 std::string searchPath(const std::string& program);
 
-// Waits until another process has written the file; false when it never came.
-bool waitFor(const std::function<bool()>& condition);
-
 // Starts a program that runs beside the test, its output thrown away.
 pid_t startBeside(const std::vector<std::string>& argvWords, const std::vector<std::string>& environment);
 
@@ -94,7 +91,9 @@ void stopBeside(pid_t pid);
 
 // The keeper the program left behind serves the X clipboard until another program
 // takes it: an owner of the test's that serves one request, and that request, end it.
-void takeXClipboardBack(const std::vector<std::string>& display);
+// The owner's text (written into the folder) read back is the sign that it has taken
+// the clipboard.
+void takeXClipboardBack(const std::vector<std::string>& display, const fs::path& folder);
 
 // A Ghostscript double that is done at once: a PDF with nothing but its first line and
 // its end, and a line on stdout.
@@ -108,8 +107,6 @@ inline std::string printedMessage(const std::string& text) { return kTitle + ": 
 class Orvane : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orvane-e2e-XXXXXX").string();
-        root_ = ::mkdtemp(pattern.data());
         for (const char* folder : {"bin", "home", "run", "work", "tools"}) fs::create_directory(root_ / folder);
         fs::permissions(root_ / "run", fs::perms::owner_all);
         fs::copy_file(ORVANE_PROGRAM, program(), fs::copy_options::overwrite_existing);
@@ -119,9 +116,7 @@ protected:
     }
 
     void TearDown() override {
-        if (keeperLeftOnX_) takeXClipboardBack(environment(true, standardPath()));
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        if (keeperLeftOnX_) takeXClipboardBack(environment(true, standardPath()), root_);
     }
 
     fs::path program() const { return root_ / "bin" / "orvane"; }
@@ -176,7 +171,8 @@ protected:
             EXPECT_EQ(entry.path().filename().string().rfind("pwned", 0), std::string::npos) << entry.path();
     }
 
-    fs::path root_;
+    testsupport::TempFolder folder_{"orvane-e2e"};
+    fs::path root_ = folder_.path();
     bool keeperLeftOnX_ = false;  // a run copied to the X clipboard: its keeper still serves
 };
 

@@ -14,6 +14,7 @@
 
 #include "e2e_harness.h"
 #include "run/modOrvane.h"
+#include "windows/frmProgress_layout.h"
 
 namespace {
 
@@ -31,8 +32,20 @@ const char* const kSlowGhostscript =
     "echo 'slow gs: a warning' >&2\n"
     "exec sleep 30\n";
 
-// "中止" (cmdCancel at 5220, 2850 twips, 1200 x 390: its centre at 388, 203 px) is
-// clicked once the progress window shows; then message boxes are answered.
+// The centre of the window's cancel button, "中止", in pixels from the window's
+// corner, as its layout places it (15 twips a pixel).
+std::vector<std::string> cancelButtonCentre() {
+    const orvane::WindowLayout& window = orvane::kfrmProgressLayout;
+    for (const orvane::ControlLayout& control : window.controls) {
+        if (control.name != window.cancelButton) continue;
+        return {std::to_string((control.rect.left + control.rect.width / 2) / 15),
+                std::to_string((control.rect.top + control.rect.height / 2) / 15)};
+    }
+    ADD_FAILURE() << "the progress window has no cancel button";
+    return {"0", "0"};
+}
+
+// "中止" is clicked once the progress window shows; then message boxes are answered.
 struct CancelClicker {
     std::set<std::string> answered;
     std::optional<Clock::time_point> clickedAt;
@@ -45,8 +58,9 @@ struct CancelClicker {
             {{"xdotool", "search", "--onlyvisible", "--name", "^" + kTitle + "$"}, environment, fs::current_path()});
         const std::vector<std::string> windows = lines(search.out);
         if (windows.empty()) return;
-        runProcess({{"xdotool", "mousemove", "--window", windows.front(), "388", "203", "click", "1"}, environment,
-                    fs::current_path()});
+        const std::vector<std::string> centre = cancelButtonCentre();
+        runProcess({{"xdotool", "mousemove", "--window", windows.front(), centre[0], centre[1], "click", "1"},
+                    environment, fs::current_path()});
         clickedAt = Clock::now();
     }
 };

@@ -99,6 +99,7 @@ struct ProgramCase {
     GhostscriptProgram ghostscript;
     PathStyle style;
     const char* firstWord;
+    const char* argv0;  // the program as the argument vector names it
 };
 
 class GhostscriptName : public testing::TestWithParam<ProgramCase> {};
@@ -108,20 +109,23 @@ TEST_P(GhostscriptName, BeginsTheLine) {
     const ProgramCall call = composeGhostscriptCall(c.style, c.ghostscript, "out.pdf", "in.ps");
     EXPECT_EQ(call.commandLine.substr(0, call.commandLine.find(" -dSAFER")), c.firstWord);
     EXPECT_EQ(call.program, c.ghostscript.path);
-    EXPECT_EQ(call.argv.front(), c.ghostscript.searchName.empty() ? c.ghostscript.path : c.ghostscript.searchName);
+    EXPECT_EQ(call.argv.front(), c.argv0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, GhostscriptName,
     testing::Values(
-        ProgramCase{"searchPath32", kOnSearchPath, PathStyle::Windows, "gswin32c.exe"},
-        ProgramCase{"searchPath64", {R"(C:\tools\gswin64c.exe)", "gswin64c.exe"}, PathStyle::Windows, "gswin64c.exe"},
+        ProgramCase{"searchPath32", kOnSearchPath, PathStyle::Windows, "gswin32c.exe", "gswin32c.exe"},
+        ProgramCase{"searchPath64", {R"(C:\tools\gswin64c.exe)", "gswin64c.exe"}, PathStyle::Windows, "gswin64c.exe",
+                    "gswin64c.exe"},
         ProgramCase{"installed",
                     {R"(C:\Program Files\gs\gs10.04.0\bin\gswin64c.exe)", ""},
                     PathStyle::Windows,
-                    R"("C:\Program Files\gs\gs10.04.0\bin\gswin64c.exe")"},
-        ProgramCase{"posixSearchPath", kGs, PathStyle::Posix, "gs"},
-        ProgramCase{"posixPath", {"/opt/gs 10/bin/gs", ""}, PathStyle::Posix, "'/opt/gs 10/bin/gs'"}),
+                    R"("C:\Program Files\gs\gs10.04.0\bin\gswin64c.exe")",
+                    R"(C:\Program Files\gs\gs10.04.0\bin\gswin64c.exe)"},
+        ProgramCase{"posixSearchPath", kGs, PathStyle::Posix, "gs", "gs"},
+        ProgramCase{"posixPath", {"/opt/gs 10/bin/gs", ""}, PathStyle::Posix, "'/opt/gs 10/bin/gs'",
+                    "/opt/gs 10/bin/gs"}),
     [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace

@@ -6,16 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include <grp.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -24,34 +23,14 @@ using orvane::profile::writeProfileValue;
 
 namespace {
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeFile(const fs::path& file, const std::string& content) {
-    std::ofstream(file, std::ios::binary) << content;
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 class ProfileFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orvane-ini-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        ini_ = folder_ / "Setting.ini";
-    }
-    void TearDown() override {
-        for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
-            if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_all);
-        }
-        fs::remove_all(folder_);
-    }
-
-    fs::path folder_;
-    fs::path ini_;
+    testsupport::TempFolder temp_{"orvane-ini"};
+    fs::path folder_ = temp_.path();
+    fs::path ini_ = folder_ / "Setting.ini";
 };
 
 struct WriteCase {

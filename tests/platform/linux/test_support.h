@@ -1,59 +1,29 @@
 #pragma once
-// What the Linux platform's tests share: a temporary folder, files read and written
-// whole, an environment variable set for one test, a platform as the program makes
-// it, a program run nobody watches, and a modal dialog answered from the event loop
-// that runs it.
+// What the Linux platform's tests share beyond the plain files and folders of
+// support/test_files.h: a platform as the program makes it, a small window to own
+// dialogs, a program run nobody watches, and a modal dialog answered from the event
+// loop that runs it.
 
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
-#include <stdlib.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/linux/linux_platform.h"
+#include "test_files.h"
 
 namespace orvane {
 
 namespace fs = std::filesystem;
-
-// A folder of its own for each test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "orvane-platform-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
-inline void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-inline std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using testsupport::readFile;
+using testsupport::ScopedEnvironment;
+using testsupport::TempFolder;
+using testsupport::waitFor;
+using testsupport::writeFile;
 
 // The modal dialog the code under test opens is answered from the event loop it runs.
 inline void whenModalOpens(std::function<void(QWidget*)> answer) {
@@ -67,27 +37,6 @@ inline void whenModalOpens(std::function<void(QWidget*)> answer) {
     });
     poll->start(20);
 }
-
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A run nobody watches: nothing is shown, nobody asks to stop.
 class Unwatched final : public ProgressSink {
@@ -103,5 +52,30 @@ inline LinuxPlatform makePlatform() {
     static char* argv[] = {name, nullptr};
     return LinuxPlatform(1, argv);
 }
+
+inline ControlLayout oneLabel() {
+    ControlLayout label;
+    label.name = "lblText";
+    label.caption = "文字";
+    return label;
+}
+inline const ControlLayout kOneLabel[] = {oneLabel()};
+
+inline WindowLayout smallWindow() {
+    WindowLayout window;
+    window.name = "frmTest";
+    window.caption = "テスト";
+    window.clientWidth = 3000;
+    window.clientHeight = 1500;
+    window.controls = kOneLabel;
+    return window;
+}
+// A window with one label, for the tests that need an owner window.
+inline const WindowLayout kSmallWindow = smallWindow();
+
+class NoEvents : public WindowEventSink {
+public:
+    void onWindowEvent(const WindowEvent&) override {}
+};
 
 }  // namespace orvane

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -68,44 +69,9 @@ bool isFolderDialog(HWND window) {
 
 }  // namespace
 
-std::string utf8(std::wstring_view text) {
-    if (text.empty()) return {};
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
+std::string ansi(std::wstring_view text) { return testsupport::narrow(text, CP_ACP); }
 
-std::wstring wide(std::string_view text) {
-    if (text.empty()) return {};
-    int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-    return out;
-}
-
-std::string ansi(std::wstring_view text) {
-    if (text.empty()) return {};
-    int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
-
-std::wstring fromAnsi(std::string_view bytes) {
-    if (bytes.empty()) return {};
-    int size = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), size);
-    return out;
-}
-
-bool fitsAnsi(std::wstring_view text) {
-    BOOL lossy = FALSE;
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                        &lossy);
-    return !lossy;
-}
+std::wstring fromAnsi(std::string_view bytes) { return wide(bytes, CP_ACP); }
 
 std::wstring windowsPath(const std::string& unixPath) {
     static auto convert = wineFunction<WineDosName>("wine_get_dos_file_name");
@@ -126,15 +92,6 @@ std::string unixPath(const std::wstring& windowsPath) {
     return result;
 }
 
-std::wstring environment(const wchar_t* name) {
-    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0) return {};
-    std::wstring value(size, L'\0');
-    size = GetEnvironmentVariableW(name, value.data(), size);
-    value.resize(size);
-    return value;
-}
-
 std::string inQuotes(std::string_view text) {
     std::string quoted;
     quoted.reserve(text.size() + 2);
@@ -142,27 +99,6 @@ std::string inQuotes(std::string_view text) {
     quoted.append(text);
     quoted.push_back('"');
     return quoted;
-}
-
-std::string readFile(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
-
-bool writeFile(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
 }
 
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -618,6 +554,23 @@ std::optional<std::string> clipboardText() {
         Sleep(30);
     }
     return std::nullopt;
+}
+
+bool openRecordersFinished(std::chrono::milliseconds limit) {
+    return eventually(
+        [] {
+            HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+            if (snapshot == INVALID_HANDLE_VALUE) return false;
+            bool running = false;
+            PROCESSENTRY32W process{};
+            process.dwSize = sizeof process;
+            for (BOOL more = Process32FirstW(snapshot, &process); more && !running;
+                 more = Process32NextW(snapshot, &process))
+                running = lstrcmpiW(process.szExeFile, L"open_recorder.exe") == 0;
+            CloseHandle(snapshot);
+            return !running;
+        },
+        limit);
 }
 
 namespace {

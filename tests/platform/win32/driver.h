@@ -17,24 +17,25 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace driver {
 
 // --- text and paths
-std::string utf8(std::wstring_view text);
-std::wstring wide(std::string_view text);
+using testsupport::environment;
+using testsupport::fitsAnsi;
+using testsupport::readFile;
+using testsupport::utf8;
+using testsupport::wide;
+using testsupport::writeFile;
 // In the system's ANSI code page, as Setting.ini holds text.
 std::string ansi(std::wstring_view text);
 std::wstring fromAnsi(std::string_view bytes);
-// True when the text survives a round trip through the ANSI code page.
-bool fitsAnsi(std::wstring_view text);
 std::wstring windowsPath(const std::string& unixPath);
 std::string unixPath(const std::wstring& windowsPath);
-std::wstring environment(const wchar_t* name);
 // The text in double quotes, as the open handler's "%1" receives a target.
 std::string inQuotes(std::string_view text);
 
-std::string readFile(const std::wstring& path);  // "" when missing
-bool writeFile(const std::wstring& path, const std::string& bytes);
 bool exists(const std::wstring& path);
 
 // --- the test set-up
@@ -172,6 +173,9 @@ private:
 
 // --- what the program left behind
 std::optional<std::string> clipboardText();
+// Waits until no open_recorder.exe runs any more; false when one still runs at the
+// limit. Once the program has ended, every request it made has been written then.
+bool openRecordersFinished(std::chrono::milliseconds limit = std::chrono::seconds(20));
 // The trash's copy of a file of that name, and its .trashinfo, when present.
 bool inTrash(const std::wstring& fileName);
 void emptyTrash();

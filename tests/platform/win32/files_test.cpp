@@ -20,6 +20,7 @@
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
 #include "run/previous_pdf.h"
+#include "test_support.h"
 
 namespace {
 
@@ -69,19 +70,6 @@ TEST(CommandLineWords, AgreeWithCommandLineToArgvWOnEveryShortText) {
 
 class FileOperations : public testing::Test {
 protected:
-    void SetUp() override {
-        wchar_t temp[MAX_PATH + 1];
-        GetTempPathW(MAX_PATH + 1, temp);
-        folder_ = fs::path(temp) / L"orvane-files 表ü";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        for (const wchar_t* name : {L"read-only.pdf", L"locked copy.pdf"})
-            SetFileAttributesW((folder_ / name).c_str(), FILE_ATTRIBUTE_NORMAL);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
     std::string path(const std::wstring& name) const { return toUtf8((folder_ / name).wstring()); }
     void write(const std::wstring& name, const std::string& bytes) const {
         HANDLE file = CreateFileW((folder_ / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -96,7 +84,8 @@ protected:
     }
 
     Win32Platform platform_;
-    fs::path folder_;
+    testsupport::TempFolder temp_{L"orvane-files 表ü"};
+    fs::path folder_ = temp_.path();
 };
 
 TEST_F(FileOperations, TellWhatStandsAtAPath) {

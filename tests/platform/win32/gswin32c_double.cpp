@@ -86,15 +86,6 @@ std::string translate(UnixFileName convert, const std::wstring& argument) {
     return toUnix(convert, argument);
 }
 
-bool writeAll(const std::wstring& file, const std::string& bytes) {
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(handle);
-    return ok && written == bytes.size();
-}
-
 bool appendLine(const std::wstring& file, const std::string& line) {
     HANDLE handle = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -131,7 +122,7 @@ std::wstring outputFileOf(wchar_t** arguments, int count) {
 
 int failAfterOutput(wchar_t** arguments, int count, int status) {
     std::wstring output = outputFileOf(arguments, count);
-    if (!output.empty()) writeAll(output, "%PDF-1.7\n% the beginning of a page that never ended\n");
+    if (!output.empty()) testsupport::writeFile(output, "%PDF-1.7\n% the beginning of a page that never ended\n");
     return status;
 }
 
@@ -168,7 +159,7 @@ int wmain() {
                         std::to_wstring(GetTickCount64());
     std::wstring argsFile = stem + L".args";
     std::wstring doneFile = stem + L".done";
-    if (!writeAll(argsFile, request)) return fail("cannot write the request");
+    if (!testsupport::writeFile(argsFile, request)) return fail("cannot write the request");
 
     // The helper is a Unix script; Wine starts it as a Unix program with the arguments
     // split by Windows rules. It gets the request as a Unix path.

@@ -32,15 +32,9 @@ std::string ansiBytes(const std::string& text) {
     return out;
 }
 
-bool fitsAnsi(const std::string& text) {
-    std::wstring wide = toWideLossy(text);
-    BOOL lossy = FALSE;
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                        &lossy);
-    return !lossy;
-}
+bool fitsAnsi(const std::string& text) { return testsupport::fitsAnsi(toWideLossy(text)); }
 
-using testsupport::readBytes;
+using testsupport::readFile;
 
 // A run nobody watches.
 class Unwatched final : public orvane::ProgressSink {
@@ -53,24 +47,10 @@ public:
 
 // A fresh folder under the process's temporary folder; its name holds characters of
 // both code pages under test, so only a wide file name reaches it.
-class ScratchFolder {
+class ScratchFolder : public testsupport::TempFolder {
 public:
-    explicit ScratchFolder(const std::wstring& name) {
-        wchar_t temp[MAX_PATH + 1];
-        GetTempPathW(MAX_PATH + 1, temp);
-        path_ = std::filesystem::path(temp) / (L"orvane-platform " + name + L" 表ü");
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::filesystem::path operator/(const std::wstring& name) const { return path_ / name; }
-    std::string utf8(const std::wstring& name) const { return toUtf8((path_ / name).wstring()); }
-
-private:
-    std::filesystem::path path_;
+    explicit ScratchFolder(const std::wstring& name) : TempFolder(L"orvane-platform " + name + L" 表ü") {}
+    std::string utf8(const std::wstring& name) const { return toUtf8((path() / name).wstring()); }
 };
 
 struct ArgumentCase {
@@ -104,7 +84,7 @@ TEST(Profile, ValuesCrossInTheAnsiCodePageAndComeBackWhole) {
     ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", folderName));
     ASSERT_TRUE(platform.writeProfileString(file, "Command", "Long", longValue));
 
-    std::string bytes = readBytes(folder / L"Setting.ini");
+    std::string bytes = readFile(folder / L"Setting.ini");
     EXPECT_NE(bytes.find("Path=" + ansiBytes(folderName) + "\r\n"), std::string::npos) << bytes;
     EXPECT_EQ(platform.readProfileString(file, "pdfout", "PATH"), folderName);
     EXPECT_EQ(platform.readProfileString(file, "Command", "Long"), longValue);
@@ -117,13 +97,13 @@ TEST(Profile, SavingTwiceGivesTheSameFileWithTheValueOnce) {
     Win32Platform platform;
     const std::string file = folder.utf8(L"Setting.ini");
     ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", " /x y "));
-    const std::string once = readBytes(folder / L"Setting.ini");
+    const std::string once = readFile(folder / L"Setting.ini");
     ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", " /x y "));
-    EXPECT_EQ(readBytes(folder / L"Setting.ini"), once);
+    EXPECT_EQ(readFile(folder / L"Setting.ini"), once);
     EXPECT_EQ(once.find("/x y"), once.rfind("/x y")) << once;
     EXPECT_EQ(platform.readProfileString(file, "PDFOUT", "Path"), "/x y");
     ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", "Default"));
-    EXPECT_NE(readBytes(folder / L"Setting.ini").find("Path=Default\r\n"), std::string::npos);
+    EXPECT_NE(readFile(folder / L"Setting.ini").find("Path=Default\r\n"), std::string::npos);
 }
 
 // The read grows its buffer while the value may have been cut. Wine cuts a quoted

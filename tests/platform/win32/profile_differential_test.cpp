@@ -24,30 +24,10 @@ namespace {
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
-std::wstring wide(std::string_view text, UINT codePage = CP_UTF8) {
-    if (text.empty()) return {};
-    int size = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-    return out;
-}
+using testsupport::narrow;
+using testsupport::wide;
 
-std::string narrow(std::wstring_view text, UINT codePage = CP_UTF8) {
-    if (text.empty()) return {};
-    int size =
-        WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
-
-bool fitsAnsi(std::string_view utf8) {
-    const std::wstring text = wide(utf8);
-    BOOL lossy = FALSE;
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                        &lossy);
-    return !lossy;
-}
+bool fitsAnsi(std::string_view utf8) { return testsupport::fitsAnsi(wide(utf8)); }
 
 // Bytes and NULs made visible, for the failure messages.
 std::string shown(std::string_view bytes) {
@@ -64,7 +44,7 @@ std::string shown(std::string_view bytes) {
     return out;
 }
 
-using testsupport::readBytes;
+using testsupport::readFile;
 
 void writeBytes(const fs::path& file, std::string_view bytes) {
     FILE* f = _wfopen(file.c_str(), L"wb");
@@ -92,17 +72,6 @@ std::string readAnsi(const fs::path& file, const std::string& section, const std
 
 class ProfileDifferential : public testing::Test {
 protected:
-    void SetUp() override {
-        wchar_t temp[MAX_PATH + 1];
-        GetTempPathW(MAX_PATH + 1, temp);
-        folder_ = fs::path(temp) / L"orvane-profile-differential";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
 
     // A new file name for every file: the profile routines keep a file they read in a
     // cache, and a rewrite within the same second might not be noticed.
@@ -111,7 +80,7 @@ protected:
     // Every key asked reads the same on both sides; the file is the one on disk.
     void expectSameValues(const std::string& what, const fs::path& file,
                           const std::vector<std::pair<std::string, std::string>>& keys) {
-        const std::string content = readBytes(file);
+        const std::string content = readFile(file);
         for (const auto& [section, key] : keys) {
             const std::string linux = orvane::profile::readValue(content, section, key);
             SCOPED_TRACE(what + ": [" + shown(section) + "] " + shown(key) + " in \"" + shown(content) + "\"");
@@ -122,7 +91,8 @@ protected:
         }
     }
 
-    fs::path folder_;
+    testsupport::TempFolder temp_{L"orvane-profile-differential"};
+    fs::path folder_ = temp_.path();
     int files_ = 0;
 };
 

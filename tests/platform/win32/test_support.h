@@ -1,65 +1,45 @@
 #pragma once
-// Small helpers shared by the Windows test programs (the Ghostscript double, the open
-// recorder, the clipboard holder and the driver). Header-only: each program is one
-// translation unit plus this.
+// What every Windows test program shares (the test doubles, the platform's own tests
+// and the driver of orvane.exe): text in UTF-8 and UTF-16, the environment, files
+// read and written whole, and a temporary folder of the test's own.
 #include <windows.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace testsupport {
 
-// A file's bytes as they are on disk; empty when it cannot be read.
-inline std::string readBytes(const std::filesystem::path& file) {
-    std::string bytes;
-    if (FILE* f = _wfopen(file.c_str(), L"rb")) {
-        char buffer[4096];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
-        fclose(f);
-    }
-    return bytes;
-}
+// Text in the code page (UTF-8 unless another is named) and back.
+std::string narrow(std::wstring_view text, UINT codePage = CP_UTF8);
+std::wstring wide(std::string_view text, UINT codePage = CP_UTF8);
+inline std::string utf8(std::wstring_view text) { return narrow(text); }
+// True when the text survives a round trip through the system's ANSI code page.
+bool fitsAnsi(std::wstring_view text);
 
-inline std::string utf8(std::wstring_view text) {
-    if (text.empty()) return {};
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
-
-inline std::wstring wide(std::string_view text) {
-    if (text.empty()) return {};
-    int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-    return out;
-}
-
-inline std::wstring environment(const wchar_t* name) {
-    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0) return {};
-    std::wstring value(size, L'\0');
-    size = GetEnvironmentVariableW(name, value.data(), size);
-    value.resize(size);
-    return value;
-}
-
+std::wstring environment(const wchar_t* name);  // "" when unset
 // The command line after the program's own name (quoted or not) and the blanks after it.
-inline std::wstring argumentText() {
-    std::wstring_view line = GetCommandLineW();
-    size_t at = 0;
-    if (!line.empty() && line[0] == L'"') {
-        size_t close = line.find(L'"', 1);
-        at = close == std::wstring_view::npos ? line.size() : close + 1;
-    } else {
-        while (at < line.size() && line[at] != L' ' && line[at] != L'\t') ++at;
-    }
-    while (at < line.size() && (line[at] == L' ' || line[at] == L'\t')) ++at;
-    return std::wstring(line.substr(at));
-}
+std::wstring argumentText();
+
+// A file's bytes as they are on disk, read while others may hold it open; "" when it
+// cannot be read.
+std::string readFile(const std::filesystem::path& file);
+bool writeFile(const std::filesystem::path& file, std::string_view bytes);
+
+// A fresh folder under the process's temporary folder, removed afterwards with
+// everything in it, also what the test made read-only.
+class TempFolder {
+public:
+    explicit TempFolder(const std::wstring& name);
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::wstring& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
 
 }  // namespace testsupport

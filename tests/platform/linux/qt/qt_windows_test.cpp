@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -30,10 +31,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +44,7 @@
 #include "windows/forms.h"
 #include "windows/frmAbout_layout.h"
 #include "windows/frmOrvane_layout.h"
+#include "test_files.h"
 
 namespace orvane {
 namespace {
@@ -54,31 +54,9 @@ namespace fs = std::filesystem;
 LinuxPlatform* gPlatform = nullptr;
 fs::path gOpenLog;  // where the stand-in xdg-open appends what it was given
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "orvane-windows-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeFile(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+using testsupport::readFile;
+using testsupport::TempFolder;
+using testsupport::writeFile;
 
 QWidget* visibleWindow(const char* name, int* count = nullptr) {
     QWidget* found = nullptr;
@@ -467,9 +445,8 @@ TEST_P(QtLinks, APressOpensTheLinkAtOnce) {
     QWidget* about = openAbout(openSettings());
     ASSERT_NE(about, nullptr);
     QTest::mousePress(control(about, c.label), c.button, c.modifiers);
-    // The opener runs detached; wait for its record.
+    // The opener runs detached; its record appears whole, moved into place.
     EXPECT_TRUE(QTest::qWaitFor([] { return fs::exists(gOpenLog); }, 10000));
-    QTest::qWait(100);
     EXPECT_EQ(readFile(gOpenLog), std::string(c.opened) + "\n");
     EXPECT_TRUE(about->isVisible());
     QTest::mouseRelease(control(about, c.label), c.button, c.modifiers);
@@ -481,6 +458,27 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"lblWebAddress", Qt::RightButton, Qt::NoModifier, "https://example.org/orvane/"},
                       LinkCase{"lblWebAddress", Qt::MiddleButton, Qt::ShiftModifier | Qt::ControlModifier,
                                "https://example.org/orvane/"}));
+
+// Where the last pointer move the application handled took the pointer: the sign
+// that a move made on the X server has reached the windows.
+class PointerMoves : public QObject {
+public:
+    PointerMoves() { qApp->installEventFilter(this); }
+    ~PointerMoves() override { qApp->removeEventFilter(this); }
+    bool waitUntilAt(QPoint global) {
+        return QTest::qWaitFor([&] { return last_ == global; }, 5000);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove)
+            last_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        return false;
+    }
+
+private:
+    QPoint last_{-1, -1};
+};
 
 TEST_F(QtWindows, PointerOverALinkUnderlinesItUntilTheBackgroundOrTheOtherLink) {
     QWidget* about = openAbout(openSettings());
@@ -507,9 +505,11 @@ TEST_F(QtWindows, PointerOverALinkUnderlinesItUntilTheBackgroundOrTheOtherLink) 
         {centreOf("lblProgrammer"), false, true},
         {background, false, false},
     };
+    // The pointer moves on the X server; the window hears of it later.
+    PointerMoves moves;
     for (const Step& step : steps) {
         QTest::mouseMove(about, step.at);
-        QTest::qWait(20);
+        EXPECT_TRUE(moves.waitUntilAt(about->mapToGlobal(step.at))) << step.at.x() << "," << step.at.y();
         EXPECT_EQ(email->font().underline(), step.email) << step.at.x() << "," << step.at.y();
         EXPECT_EQ(web->font().underline(), step.web) << step.at.x() << "," << step.at.y();
     }
@@ -579,7 +579,7 @@ int main(int argc, char** argv) {
 
     // Qt looks for xdg-open once and keeps what it found: the stand-in goes first on
     // PATH before anything opens a link.
-    const orvane::TempFolder bin;
+    const orvane::TempFolder bin("orvane-windows");
     orvane::gOpenLog = bin.path() / "opened.log";
     const fs::path opener = bin.path() / "xdg-open";
     orvane::writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + orvane::gOpenLog.string() + ".part'\nmv '" +

@@ -1,10 +1,7 @@
-// The Linux platform against the real things: Qt windows under Xvfb, the X clipboard
-// read back by xclip, the freedesktop trash, real processes.
-//
-// Suites named LinuxGui* need an X server (CTest runs them under xvfb-run); suites
-// named LinuxNoDisplay* run in a process without any display, where the toolkit must
-// never start. The two groups run as separate processes, since a QApplication, once
-// made, stays for the rest of the process.
+// The Linux platform against the real things with a display: Qt's dialogs under Xvfb,
+// the X clipboard read back by xclip, the desktop's opener, real processes. A
+// QApplication, once made, stays for the rest of the process, so the tests without a
+// display run in a program of their own (../no_display).
 
 #include "platform/linux/linux_platform.h"
 
@@ -20,18 +17,12 @@
 
 #include <gtest/gtest.h>
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <set>
 #include <ostream>
-#include <sstream>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "folder/modFolder.h"
 #include "platform/linux/watched_program.h"
@@ -39,129 +30,6 @@
 
 namespace orvane {
 namespace {
-
-// Waits for a file another process writes; gives up after a while so a broken
-// run fails instead of hanging.
-bool waitForFile(const fs::path& path) {
-    for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    return fs::exists(path);
-}
-
-ControlLayout oneLabel() {
-    ControlLayout label;
-    label.name = "lblText";
-    label.caption = "文字";
-    return label;
-}
-const ControlLayout kOneLabel[] = {oneLabel()};
-
-WindowLayout smallWindow() {
-    WindowLayout window;
-    window.name = "frmTest";
-    window.caption = "テスト";
-    window.clientWidth = 3000;
-    window.clientHeight = 1500;
-    window.controls = kOneLabel;
-    return window;
-}
-const WindowLayout kSmallWindow = smallWindow();
-
-class NoEvents : public WindowEventSink {
-public:
-    void onWindowEvent(const WindowEvent&) override {}
-};
-
-// Moving files to the trash under a trash of the test's own.
-void expectTrashed(const TempFolder& folder, LinuxPlatform& platform) {
-    const ScopedEnvironment dataHome("XDG_DATA_HOME", (folder / "data").c_str());
-    const std::string file = folder / "ごみ 箱'$.ps";
-    writeFile(file, "%!PS\n");
-
-    const Outcome<int> moved = platform.moveToRecycleBin(0, file);
-    ASSERT_TRUE(moved.ok());
-    EXPECT_EQ(*moved, 0);
-    EXPECT_FALSE(fs::exists(file));
-    const fs::path trash = folder.path() / "data" / "Trash";
-    EXPECT_EQ(readFile(trash / "files" / "ごみ 箱'$.ps"), "%!PS\n");
-    const std::string info = readFile(trash / "info" / "ごみ 箱'$.ps.trashinfo");
-    EXPECT_NE(info.find("[Trash Info]"), std::string::npos) << info;
-    EXPECT_NE(info.find("Path="), std::string::npos) << info;
-    EXPECT_NE(info.find("DeletionDate="), std::string::npos) << info;
-
-    const Outcome<int> missing = platform.moveToRecycleBin(0, folder / "missing.ps");
-    ASSERT_TRUE(missing.ok());
-    EXPECT_NE(*missing, 0);
-}
-
-struct TrashNameCase {
-    const char* label;
-    const char* name;
-    const char* path;  // as the .trashinfo's Path= gives the name
-    friend std::ostream& operator<<(std::ostream& out, const TrashNameCase& row) { return out << row.label; }
-};
-
-class LinuxNoDisplayTrashInfo : public testing::TestWithParam<TrashNameCase> {};
-
-// The freedesktop trash gives the original path in Path= escaped as in a URL, so
-// that a file manager restores the file where it was.
-TEST_P(LinuxNoDisplayTrashInfo, GivesTheOriginalPathEscaped) {
-    TempFolder folder;
-    const ScopedEnvironment dataHome("XDG_DATA_HOME", (folder / "data").c_str());
-    writeFile(folder / GetParam().name, "%!PS\n");
-    LinuxPlatform platform = makePlatform();
-
-    const Outcome<int> moved = platform.moveToRecycleBin(0, folder / GetParam().name);
-
-    ASSERT_TRUE(moved.ok());
-    ASSERT_EQ(*moved, 0);
-    const std::string info =
-        readFile(folder.path() / "data" / "Trash" / "info" / (std::string(GetParam().name) + ".trashinfo"));
-    // The temporary folder's own name needs no escape.
-    EXPECT_NE(info.find("\nPath=" + folder.path().string() + "/" + GetParam().path + "\n"), std::string::npos)
-        << info;
-    EXPECT_TRUE(info.starts_with("[Trash Info]\n")) << info;
-    EXPECT_NE(info.find("\nDeletionDate="), std::string::npos) << info;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, LinuxNoDisplayTrashInfo,
-    testing::Values(TrashNameCase{"plain", "report-1_a.~.ps", "report-1_a.~.ps"},
-                    TrashNameCase{"blank", "my report.ps", "my%20report.ps"},
-                    TrashNameCase{"percent", "50%.ps", "50%25.ps"},
-                    TrashNameCase{"hash", "#1.ps", "%231.ps"},
-                    TrashNameCase{"nonAscii", "日本.ps", "%E6%97%A5%E6%9C%AC.ps"},
-                    TrashNameCase{"shellCharacters", "it's $x.ps", "it%27s%20%24x.ps"}),
-    [](const auto& row) { return std::string(row.param.label); });
-
-// Without HOME (a service, `env -i`), the trash is the account's own, in the home
-// folder the account database names, as the settings are. Only this test's own file
-// goes there, and it is taken out again.
-TEST(LinuxNoDisplayTrash, WithoutHomeIsTheAccountsOwn) {
-    const passwd* account = ::getpwuid(::getuid());
-    ASSERT_NE(account, nullptr);
-    const std::string name = "orvane-trash-test-" + std::to_string(::getpid()) + ".ps";
-    TempFolder folder;
-    writeFile(folder / name, "%!PS\n");
-    const ScopedEnvironment home("HOME", nullptr);
-    const ScopedEnvironment dataHome("XDG_DATA_HOME", nullptr);
-    LinuxPlatform platform = makePlatform();
-
-    const Outcome<int> moved = platform.moveToRecycleBin(0, folder / name);
-
-    std::set<fs::path> found;
-    for (const fs::path& trash : {fs::path(account->pw_dir) / ".local/share/Trash", fs::path("/.local/share/Trash")}) {
-        for (const fs::path& file : {trash / "files" / name, trash / "info" / (name + ".trashinfo")}) {
-            if (fs::exists(file)) found.insert(file);
-            std::error_code ignored;
-            fs::remove(file, ignored);
-        }
-    }
-    ASSERT_TRUE(moved.ok());
-    EXPECT_EQ(*moved, 0);
-    const fs::path accountTrash = fs::path(account->pw_dir) / ".local/share/Trash";
-    EXPECT_EQ(found,
-              (std::set<fs::path>{accountTrash / "files" / name, accountTrash / "info" / (name + ".trashinfo")}));
-}
 
 // What a program writes without a line break, 64 MB in the pipe's pieces: of the
 // unfinished line only a tail is kept, from a character's start, and a line break
@@ -458,108 +326,10 @@ TEST(LinuxGui, OpensFilesAndLinksThroughTheDesktop) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(platform.shellOpen(0, c.target).ok()) << c.target;
-        ASSERT_TRUE(waitForFile(log + ".done")) << c.target;
+        ASSERT_TRUE(waitFor([&] { return fs::exists(log + ".done"); })) << c.target;
         EXPECT_EQ(readFile(log + ".done"), c.opened + "\n");
         fs::remove(log + ".done");
     }
-}
-
-// ---------------------------------------------------------------------------------
-// Without a display
-
-struct DisplayCase {
-    const char* label;
-    const char* display;
-    const char* wayland;
-    friend std::ostream& operator<<(std::ostream& out, const DisplayCase& row) { return out << row.label; }
-};
-
-class LinuxNoDisplay : public testing::TestWithParam<DisplayCase> {};
-
-TEST_P(LinuxNoDisplay, MessagesGoToStderrAndTheRunNeedsNoToolkit) {
-    const ScopedEnvironment display("DISPLAY", GetParam().display);
-    const ScopedEnvironment wayland("WAYLAND_DISPLAY", GetParam().wayland);
-    const ScopedEnvironment platformName("QT_QPA_PLATFORM", nullptr);
-    TempFolder folder;
-    LinuxPlatform platform = makePlatform();
-
-    testing::internal::CaptureStderr();
-    const Status shown = platform.messageBox("PDF作成Orvane", "PDFファイルが見つかりません。");
-    const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(shown.ok());
-    EXPECT_EQ(printed, "PDF作成Orvane: PDFファイルが見つかりません。\n");
-
-    EXPECT_FALSE(platform.clearClipboard().ok());
-    EXPECT_FALSE(platform.setClipboardText("text").ok());
-    EXPECT_FALSE(platform.browseForFolder(BrowseInfo{}).ok());
-    EXPECT_FALSE(platform.shellOpen(0, folder.path().string()).ok());
-
-    // The owner window is there, with an empty handle, and the recycle step works.
-    NoEvents events;
-    auto owner = platform.createWindow(kSmallWindow, events);
-    ASSERT_TRUE(owner.ok());
-    EXPECT_EQ(owner.value()->handle(), WindowHandle{0});
-    EXPECT_EQ(owner.value()->text(""), "テスト");
-    EXPECT_EQ(platform.runEventLoop(), 0);
-    expectTrashed(folder, platform);
-    EXPECT_TRUE(owner.value()->close().ok());
-
-    EXPECT_EQ(QCoreApplication::instance(), nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(Displays, LinuxNoDisplay,
-                         testing::Values(DisplayCase{"none", nullptr, nullptr},
-                                         DisplayCase{"x11ServerAbsent", ":4747", nullptr},
-                                         DisplayCase{"waylandSocketAbsent", nullptr, "orvane-no-such-wayland"}),
-                         [](const auto& row) { return std::string(row.param.label); });
-
-// A text holding a NUL byte would reach the system cut short at it, naming another
-// file than the one meant: every operation refuses such a text, and nothing happens.
-TEST(LinuxNoDisplayText, HoldingANulByteIsRefusedByEveryOperation) {
-    TempFolder folder;
-    const ScopedEnvironment dataHome("XDG_DATA_HOME", (folder / "data").c_str());
-    writeFile(folder / "kept.ps", "%!PS\n");
-    writeFile(folder / "Setting.ini", "[PDFOUT]\nPath=/x\n");
-    const std::string more("\0more", 5);
-    const auto refusedForNul = [](const Failure& failure) {
-        return failure.reason.find("NUL") != std::string::npos;
-    };
-    LinuxPlatform platform = makePlatform();
-
-    ProgramCall call;
-    call.argv = {"sh", "-c", "touch '" + (folder / "started") + "'" + more};
-    Unwatched unwatched;
-    const auto ran = platform.runProgram(call, unwatched);
-    ASSERT_FALSE(ran.ok());
-    EXPECT_TRUE(refusedForNul(ran.failure())) << ran.failure().reason;
-    EXPECT_FALSE(fs::exists(folder / "started"));
-
-    EXPECT_EQ(platform.readProfileString(folder / "Setting.ini" + more, "PDFOUT", "Path"), "");
-    const Status written = platform.writeProfileString(folder / "new.ini" + more, "PDFOUT", "Path", "x");
-    ASSERT_FALSE(written.ok());
-    EXPECT_TRUE(refusedForNul(written.failure())) << written.failure().reason;
-    EXPECT_FALSE(fs::exists(folder / "new.ini"));
-
-    const Outcome<int> trashed = platform.moveToRecycleBin(0, folder / "kept.ps" + more);
-    ASSERT_FALSE(trashed.ok());
-    EXPECT_TRUE(refusedForNul(trashed.failure())) << trashed.failure().reason;
-    EXPECT_TRUE(fs::exists(folder / "kept.ps"));
-
-    const Status opened = platform.shellOpen(0, folder / "kept.ps" + more);
-    ASSERT_FALSE(opened.ok());
-    EXPECT_TRUE(refusedForNul(opened.failure())) << opened.failure().reason;
-    const Status copied = platform.setClipboardText("gs" + more);
-    ASSERT_FALSE(copied.ok());
-    EXPECT_TRUE(refusedForNul(copied.failure())) << copied.failure().reason;
-    const auto chooser = platform.browseForFolder(BrowseInfo{.title = "title" + more});
-    ASSERT_FALSE(chooser.ok());
-    EXPECT_TRUE(refusedForNul(chooser.failure())) << chooser.failure().reason;
-
-    testing::internal::CaptureStderr();
-    const Status shown = platform.messageBox("PDF作成Orvane", "text" + more);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    ASSERT_FALSE(shown.ok());
-    EXPECT_TRUE(refusedForNul(shown.failure())) << shown.failure().reason;
 }
 
 }  // namespace

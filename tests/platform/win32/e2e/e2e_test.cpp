@@ -146,184 +146,6 @@ TEST(CompletionActions, SelectModeCancelledEndsWithoutConverting) {
     EXPECT_TRUE(sandbox.openRequests().empty());
 }
 
-// --- where Ghostscript is found: the installations a user's Windows has, set up for
-// real (the double copied into folders, registry entries in the prefix). Each case
-// says what the command line's first word is; "" when nothing is found.
-struct Installed {
-    const Sandbox& sandbox;
-    const GhostscriptInstalls& installs;
-    const std::wstring& inputFolder;
-    StartOptions& options;
-};
-
-struct LocateCase {
-    const char* label;
-    std::wstring (*setUp)(const Installed&);
-};
-
-std::wstring inQuotesWide(const std::wstring& text) { return L"\"" + text + L"\""; }
-
-std::wstring onSearchPath(const Installed& at) {
-    at.options.searchFolder = toolsFolder();
-    return L"gswin32c.exe";
-}
-
-// The folder a file is dropped from may hold anything: a program planted there must not run.
-std::wstring plantedInTheCurrentFolder(const Installed& at) {
-    at.installs.install(at.inputFolder, {L"gswin32c.exe", L"gswin64c.exe"});
-    at.options.workingFolder = at.inputFolder;
-    return L"";
-}
-
-std::wstring gswin64cOnSearchPath(const Installed& at) {
-    const std::wstring folder = GhostscriptInstalls::otherPlaces() + L"\\bin64";
-    at.installs.install(folder, {L"gswin64c.exe"});
-    at.options.searchFolder = folder;
-    return L"gswin64c.exe";
-}
-
-std::wstring registered64(const Installed& at) {
-    const std::wstring bin = GhostscriptInstalls::otherPlaces() + L"\\Ghostscript 10.04.0\\bin";
-    at.installs.install(bin, {L"gswin64c.exe", L"gswin32c.exe"});
-    at.installs.record(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, L"GPL Ghostscript", L"10.04.0", bin);
-    return inQuotesWide(bin + L"\\gswin64c.exe");
-}
-
-std::wstring registered32(const Installed& at) {
-    const std::wstring bin = GhostscriptInstalls::otherPlaces() + L"\\gs9\\bin";
-    at.installs.install(bin, {L"gswin32c.exe"});
-    at.installs.record(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, L"GPL Ghostscript", L"9.56.1", bin);
-    return inQuotesWide(bin + L"\\gswin32c.exe");
-}
-
-std::wstring registeredForTheUser(const Installed& at) {
-    const std::wstring bin = GhostscriptInstalls::otherPlaces() + L"\\Artifex\\bin";
-    at.installs.install(bin, {L"gswin64c.exe"});
-    at.installs.record(HKEY_CURRENT_USER, KEY_WOW64_64KEY, L"Artifex Ghostscript", L"10.05.1", bin);
-    return inQuotesWide(bin + L"\\gswin64c.exe");
-}
-
-// Compared as text, "9.56.1" would come after "10.04.0".
-std::wstring twoVersionsTheTenWins(const Installed& at) {
-    const std::wstring old = GhostscriptInstalls::programFilesX86() + L"\\gs\\gs9.56.1\\bin";
-    const std::wstring ten = GhostscriptInstalls::programFiles() + L"\\gs\\gs10.04.0\\bin";
-    at.installs.install(old, {L"gswin32c.exe"});
-    at.installs.install(ten, {L"gswin64c.exe"});
-    at.installs.record(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, L"GPL Ghostscript", L"9.56.1", old);
-    at.installs.record(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, L"GPL Ghostscript", L"10.04.0", ten);
-    return inQuotesWide(ten + L"\\gswin64c.exe");
-}
-
-std::wstring staleEntrySkipped(const Installed& at) {
-    const std::wstring gone = GhostscriptInstalls::otherPlaces() + L"\\removed\\bin";
-    const std::wstring bin = GhostscriptInstalls::otherPlaces() + L"\\gs9\\bin";
-    at.installs.install(bin, {L"gswin32c.exe"});
-    at.installs.record(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, L"GPL Ghostscript", L"10.04.0", gone);
-    at.installs.record(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, L"GPL Ghostscript", L"9.56.1", bin);
-    return inQuotesWide(bin + L"\\gswin32c.exe");
-}
-
-std::wstring onlyInProgramFiles(const Installed& at) {
-    const std::wstring old = GhostscriptInstalls::programFilesX86() + L"\\gs\\gs9.56.1\\bin";
-    const std::wstring ten = GhostscriptInstalls::programFiles() + L"\\gs\\gs10.04.0\\bin";
-    at.installs.install(old, {L"gswin32c.exe"});
-    at.installs.install(ten, {L"gswin64c.exe", L"gswin32c.exe"});
-    return inQuotesWide(ten + L"\\gswin64c.exe");
-}
-
-std::wstring nowhere(const Installed&) { return L""; }
-
-// A registry entry whose GS_DLL names no absolute folder (relative, an undefined
-// variable left in it, in quotes) would lead into the current folder, where the
-// dropped file lies: a program planted there by its name must not run.
-std::wstring plantedForAnEntry(const Installed& at, const wchar_t* folder, const wchar_t* dll, DWORD type) {
-    at.installs.install(at.inputFolder + folder, {L"gswin64c.exe", L"gswin32c.exe"});
-    at.installs.recordDll(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, L"GPL Ghostscript", L"11.0", dll, type);
-    at.options.workingFolder = at.inputFolder;
-    return L"";
-}
-
-// Beside orvane.exe: found there, but a prompt would not find it by its bare name.
-std::wstring besideTheProgram(const Installed& at) {
-    at.installs.install(at.sandbox.folder(), {L"gswin32c.exe"});
-    at.options.workingFolder = at.inputFolder;
-    return inQuotesWide(at.sandbox.folder() + L"\\gswin32c.exe");
-}
-
-// The same folder on PATH: a prompt finds it there.
-std::wstring besideTheProgramAndOnPath(const Installed& at) {
-    at.installs.install(at.sandbox.folder(), {L"gswin32c.exe"});
-    at.options.workingFolder = at.inputFolder;
-    at.options.searchFolder = at.sandbox.folder();
-    return L"gswin32c.exe";
-}
-
-class GhostscriptLocation : public testing::TestWithParam<LocateCase> {};
-
-TEST_P(GhostscriptLocation, CommandLineClipboardAndPdf) {
-    const LocateCase& c = GetParam();
-    Sandbox sandbox(std::wstring(L"locate-") + wide(c.label));
-    sandbox.writeSettings(L"Default", L"Yes", L"No", L"No", L"No");
-    std::wstring input = sandbox.makePostScript(L"in put\\a.ps");
-    GhostscriptInstalls installs;
-    StartOptions options;
-    const std::wstring folder = folderOf(input);
-    const std::wstring firstWord = c.setUp(Installed{sandbox, installs, folder, options});
-
-    Program program = Program::start(sandbox, dropped(input), options);
-
-    if (firstWord.empty()) {
-        expectMessage(program, kGhostscriptRoute);
-        expectNoMoreWindowsAndExit(program, false);
-        EXPECT_TRUE(sandbox.ghostscriptCalls().empty()) << "no Ghostscript ran";
-        EXPECT_FALSE(exists(folder + L"a.pdf"));
-        return;
-    }
-    const std::string command = expectedCommand(folder, input, firstWord);
-    auto box = waitForMessageBox(program.id());
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->text, kClipboardDone);
-    EXPECT_EQ(clipboardText(), command) << "the line that ran, ready to paste";
-    pressOk(*box);
-    expectNoMoreWindowsAndExit(program, true);
-    EXPECT_EQ(sandbox.ghostscriptCalls(), std::vector<std::string>{command});
-    EXPECT_TRUE(isPdf(folder + L"a.pdf"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Installations, GhostscriptLocation,
-                         testing::Values(LocateCase{"searchPath", onSearchPath},
-                                         LocateCase{"plantedInTheCurrentFolder", plantedInTheCurrentFolder},
-                                         LocateCase{"gswin64cOnSearchPath", gswin64cOnSearchPath},
-                                         LocateCase{"registry64", registered64},
-                                         LocateCase{"registry32", registered32},
-                                         LocateCase{"registryUser", registeredForTheUser},
-                                         LocateCase{"twoVersions", twoVersionsTheTenWins},
-                                         LocateCase{"staleEntry", staleEntrySkipped},
-                                         LocateCase{"programFiles", onlyInProgramFiles},
-                                         LocateCase{"nowhere", nowhere},
-                                         LocateCase{"dllBareName",
-                                                    [](const Installed& at) {
-                                                        return plantedForAnEntry(at, L"", L"gsdll64.dll", REG_SZ);
-                                                    }},
-                                         LocateCase{"dllRelativeFolder",
-                                                    [](const Installed& at) {
-                                                        return plantedForAnEntry(at, L"bin", L"bin\\gsdll64.dll",
-                                                                                 REG_SZ);
-                                                    }},
-                                         LocateCase{"dllUndefinedVariable",
-                                                    [](const Installed& at) {
-                                                        return plantedForAnEntry(at, L"%GSHOME%\\bin",
-                                                                                 L"%GSHOME%\\bin\\gsdll64.dll",
-                                                                                 REG_EXPAND_SZ);
-                                                    }},
-                                         LocateCase{"dllQuoted",
-                                                    [](const Installed& at) {
-                                                        return plantedForAnEntry(at, L"", L"\"gsdll64.dll\"", REG_SZ);
-                                                    }},
-                                         LocateCase{"besideTheProgram", besideTheProgram},
-                                         LocateCase{"besideTheProgramAndOnPath", besideTheProgramAndOnPath}),
-                         [](const auto& row) { return std::string(row.param.label); });
-
 // --- failure routes
 
 TEST(FailureRoutes, GhostscriptMissingShowsRouteOneAndDoesNothingElse) {
@@ -337,7 +159,7 @@ TEST(FailureRoutes, GhostscriptMissingShowsRouteOneAndDoesNothingElse) {
     expectNoMoreWindowsAndExit(program, false);
     EXPECT_TRUE(exists(input));
     EXPECT_FALSE(exists(folderOf(input) + L"a.pdf"));
-    settle(std::chrono::milliseconds(500));
+    ASSERT_TRUE(openRecordersFinished());
     EXPECT_TRUE(sandbox.openRequests().empty());
 }
 
@@ -367,7 +189,7 @@ TEST(FailureRoutes, HeldClipboardWithRouteOneEndsTheRun) {
     expectNoMoreWindowsAndExit(program, false);
     EXPECT_TRUE(isPdf(folderOf(input) + L"a.pdf"));
     EXPECT_TRUE(exists(input)) << "the recycle step must not run";
-    settle(std::chrono::milliseconds(500));
+    ASSERT_TRUE(openRecordersFinished());
     EXPECT_TRUE(sandbox.openRequests().empty()) << "the folder step must not run";
 }
 
@@ -547,7 +369,7 @@ TEST(ChecksBeforeGhostscript, APdfHeldOpenWithoutSharingIsLeftUntouched) {
     EXPECT_TRUE(sandbox.ghostscriptCalls().empty()) << "Ghostscript must not start";
     EXPECT_TRUE(exists(input)) << "no completion action";
     EXPECT_EQ(filesIn(folderOf(input)), (std::set<std::wstring>{L"report.ps", L"report.pdf"}));
-    settle(std::chrono::milliseconds(300));
+    ASSERT_TRUE(openRecordersFinished());
     EXPECT_TRUE(sandbox.openRequests().empty());
 }
 

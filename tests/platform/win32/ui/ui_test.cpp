@@ -389,7 +389,10 @@ TEST(SettingsWindow, TabOrderAndArrowsInTheOptionGroup) {
     EXPECT_TRUE(focusIs("optOutPathSelect"));
 
     pressKey(VK_ESCAPE);  // no cancel button: nothing closes
-    settle();
+    // Keys are handled in order: once the Tab after it has moved the focus, Esc has
+    // been handled.
+    pressKey(VK_TAB);
+    EXPECT_TRUE(eventually([&] { return focusOf(thread) != session["optOutPathSelect"]; }));
     EXPECT_TRUE(IsWindowVisible(session.window));
 }
 
@@ -528,8 +531,9 @@ TEST(VersionWindow, ShowsTheLayoutAtItsPlaceOutsideTheTaskbar) {
     EXPECT_NE(owner, session.window) << "not owned by the settings window";
 
     // A second press brings the same window forward instead of opening another.
+    bringToFront(session.window);
     click(session["Command3"]);
-    settle();
+    EXPECT_TRUE(eventually([&] { return GetForegroundWindow() == about; })) << "not brought forward";
     EXPECT_EQ(topLevelWindows(session.program.id(), kWindowClass.c_str()).size(), 2u);
     EXPECT_TRUE(IsWindow(about));
 }
@@ -595,7 +599,11 @@ TEST(VersionWindow, AnyButtonPressOnALinkOpensIt) {
     click(at("lblEmailTitle"));  // not a link
 
     EXPECT_TRUE(eventually([&] { return session.sandbox.openRequests().size() >= 3; }));
-    settle(std::chrono::milliseconds(500));
+    // The pointer handled over a link after the last click: that click has been
+    // handled too, and whatever it opened has been recorded once the openers are done.
+    moveMouseOver(at("lblEmailAddress"));
+    EXPECT_TRUE(eventually([&] { return showsUnderline(at("lblEmailAddress"), RGB(0, 0, 255)); }));
+    ASSERT_TRUE(openRecordersFinished());
     // Each request starts its own handler process, so they may be written in any order.
     std::vector<std::string> requests = session.sandbox.openRequests();
     std::sort(requests.begin(), requests.end());

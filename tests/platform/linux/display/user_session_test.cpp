@@ -1,11 +1,5 @@
 // The Linux platform as a user's session sets it up: where the settings file lives
-// (the user's configuration folder, made by the first save) and Qt's own dialogs in
-// the session's language.
-
-#include <QAbstractButton>
-#include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QLabel>
+// (the user's configuration folder, made by the first save).
 
 #include <gtest/gtest.h>
 
@@ -54,37 +48,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingsPlaceCase{"relative", "relative/config", ".config/orvane/Setting.ini"},
                     SettingsPlaceCase{"empty", "", ".config/orvane/Setting.ini"}),
     [](const auto& row) { return std::string(row.param.label); });
-
-// Qt's own texts follow the session's language: this suite runs in a process of its
-// own under LANG=ja_JP.UTF-8 (see CMakeLists.txt), as a Japanese desktop starts it.
-TEST(JapaneseSession, FolderChooserSpeaksJapanese) {
-    LinuxPlatform platform = makePlatform();
-    ASSERT_TRUE(platform.startGui());
-    std::string lookIn, choose, cancel;
-    whenModalOpens([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        if (auto* label = dialog->findChild<QLabel*>("lookInLabel")) lookIn = label->text().toStdString();
-        if (auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox")) {
-            for (QAbstractButton* button : buttons->buttons()) {
-                const auto role = buttons->standardButton(button);
-                if (role == QDialogButtonBox::Open) choose = button->text().toStdString();
-                if (role == QDialogButtonBox::Cancel) cancel = button->text().toStdString();
-            }
-        }
-        dialog->reject();
-    });
-
-    BrowseInfo info;
-    info.title = "PDFの出力先を選択します。";
-    info.flags = kBifReturnOnlyFsDirs;
-    ASSERT_TRUE(platform.browseForFolder(info).ok());
-
-    // "Look in:", "&Choose" and "Cancel" in an English session.
-    EXPECT_EQ(lookIn, "アドレス:");
-    EXPECT_EQ(choose, "選択(&C)");
-    EXPECT_EQ(cancel, "キャンセル");
-}
 
 }  // namespace
 }  // namespace orvane
