@@ -1,144 +1,16 @@
-// The settings window and the version window as Qt renders them, under Xvfb, driven
-// the way a user drives them: mouse clicks, pointer moves, keys, the real folder
-// dialog and message box, a real Setting.ini on disk, and links handed to a stand-in
-// xdg-open that records what it was asked to open.
+// The settings window as Qt renders it, under Xvfb, driven the way a user drives it:
+// mouse clicks, keys, the real folder dialog and message box, a real Setting.ini on
+// disk. This program's main also starts the platform for the version window's tests
+// (qt_version_window_test.cpp), with a stand-in xdg-open that records what it was
+// asked to open.
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QCheckBox>
-#include <QFileDialog>
-#include <QFontInfo>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QMouseEvent>
-#include <QPointer>
-#include <QProcess>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScreen>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QTest>
-#include <QTimer>
-
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "build_settings.h"
-#include "filename/clsNewFileManage.h"
-#include "folder/modFolder.h"
-#include "platform/linux/linux_platform.h"
-#include "settings/run_settings.h"
-#include "windows/forms.h"
-#include "windows/frmAbout_layout.h"
-#include "windows/frmOrvane_layout.h"
-#include "test_files.h"
+#include "qt_windows_support.h"
 
 namespace orvane {
 namespace {
 
+using namespace qtwindows;
 namespace fs = std::filesystem;
-
-LinuxPlatform* gPlatform = nullptr;
-fs::path gOpenLog;  // where the stand-in xdg-open appends what it was given
-
-using testsupport::readFile;
-using testsupport::TempFolder;
-using testsupport::writeFile;
-
-QWidget* visibleWindow(const char* name, int* count = nullptr) {
-    QWidget* found = nullptr;
-    int n = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String(name) && widget->isVisible()) {
-            found = widget;
-            ++n;
-        }
-    }
-    if (count) *count = n;
-    return found;
-}
-
-template <class T = QWidget>
-T* control(QWidget* window, std::string_view name) {
-    return window->findChild<T*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-}
-
-int px(int twips) { return qRound(twips / 15.0); }  // the tests run at 96 dpi
-
-// Answers every modal window that opens while the code under test runs its own loop.
-class ModalAnswerer {
-public:
-    explicit ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || modal == last_) return;
-            last_ = modal;
-            ++answered_;
-            answer_(modal);
-        });
-        poll_.start(20);
-    }
-    int answered() const { return answered_; }
-
-private:
-    std::function<void(QWidget*)> answer_;
-    QTimer poll_;
-    QPointer<QWidget> last_;
-    int answered_ = 0;
-};
-
-// What the run builds for a start without a file: the run settings, IniFile naming
-// Setting.ini in a folder of the test's own, and the two windows.
-class QtWindows : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInch(), 96.0);
-        iniPath = folder.path() / "Setting.ini";
-        IniFile.FileName(iniPath.string());
-        fs::remove(gOpenLog);
-    }
-
-    QWidget* openSettings() {
-        forms = std::make_unique<Forms>(*gPlatform, settings, IniFile, chooser);
-        EXPECT_TRUE(forms->showSettings().ok());
-        QWidget* window = visibleWindow("frmOrvane");
-        EXPECT_NE(window, nullptr);
-        if (window) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        }
-        return window;
-    }
-
-    QWidget* openAbout(QWidget* settingsWindow) {
-        QTest::mouseClick(control(settingsWindow, "Command3"), Qt::LeftButton);
-        QWidget* about = visibleWindow("frmAbout");
-        EXPECT_NE(about, nullptr);
-        if (about) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(about));
-        }
-        return about;
-    }
-
-    TempFolder folder;
-    fs::path iniPath;
-    RunSettings settings{.OutPath = "Default", .CmdCopy = "No", .CmdOpen = "No", .CmdPDFOpen = "No", .CmdPSKill = "No"};
-    clsNewFileManage IniFile{*gPlatform};
-    modFolder chooser{*gPlatform};
-    std::unique_ptr<Forms> forms;
-};
 
 // --- what the windows look like
 
@@ -413,163 +285,6 @@ TEST_F(QtWindows, FolderChooserStartsAtTheTypedFolderAndItsAnswerReplacesIt) {
     }
 }
 
-// --- the version window
-
-TEST_F(QtWindows, VersionButtonTwiceShowsOneWindowInFront) {
-    QWidget* window = openSettings();
-    ASSERT_NE(window, nullptr);
-    QWidget* about = openAbout(window);
-    ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->windowTitle().toStdString(), std::string(build::kApplicationTitle) + "のﾊﾞｰｼﾞｮﾝ情報");
-    EXPECT_EQ(control<QLabel>(about, "lblVersion")->text().toStdString(), "ﾊﾞｰｼﾞｮﾝ 1.5.6");
-
-    QApplication::setActiveWindow(window);
-    QTest::mouseClick(control(window, "Command3"), Qt::LeftButton);
-    int count = 0;
-    EXPECT_EQ(visibleWindow("frmAbout", &count), about);
-    EXPECT_EQ(count, 1);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(about));
-}
-
-struct LinkCase {
-    const char* label;
-    Qt::MouseButton button;
-    Qt::KeyboardModifiers modifiers;
-    const char* opened;
-};
-
-class QtLinks : public QtWindows, public ::testing::WithParamInterface<LinkCase> {};
-
-TEST_P(QtLinks, APressOpensTheLinkAtOnce) {
-    const LinkCase& c = GetParam();
-    QWidget* about = openAbout(openSettings());
-    ASSERT_NE(about, nullptr);
-    QTest::mousePress(control(about, c.label), c.button, c.modifiers);
-    // The opener runs detached; its record appears whole, moved into place.
-    EXPECT_TRUE(QTest::qWaitFor([] { return fs::exists(gOpenLog); }, 10000));
-    EXPECT_EQ(readFile(gOpenLog), std::string(c.opened) + "\n");
-    EXPECT_TRUE(about->isVisible());
-    QTest::mouseRelease(control(about, c.label), c.button, c.modifiers);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, QtLinks,
-    ::testing::Values(LinkCase{"lblEmailAddress", Qt::LeftButton, Qt::NoModifier, "mailto:orvane@example.org"},
-                      LinkCase{"lblWebAddress", Qt::RightButton, Qt::NoModifier, "https://example.org/orvane/"},
-                      LinkCase{"lblWebAddress", Qt::MiddleButton, Qt::ShiftModifier | Qt::ControlModifier,
-                               "https://example.org/orvane/"}));
-
-// Where the last pointer move the application handled took the pointer: the sign
-// that a move made on the X server has reached the windows.
-class PointerMoves : public QObject {
-public:
-    PointerMoves() { qApp->installEventFilter(this); }
-    ~PointerMoves() override { qApp->removeEventFilter(this); }
-    bool waitUntilAt(QPoint global) {
-        return QTest::qWaitFor([&] { return last_ == global; }, 5000);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseMove)
-            last_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        return false;
-    }
-
-private:
-    QPoint last_{-1, -1};
-};
-
-TEST_F(QtWindows, PointerOverALinkUnderlinesItUntilTheBackgroundOrTheOtherLink) {
-    QWidget* about = openAbout(openSettings());
-    ASSERT_NE(about, nullptr);
-    auto* email = control<QLabel>(about, "lblEmailAddress");
-    auto* web = control<QLabel>(about, "lblWebAddress");
-    const auto centreOf = [about](std::string_view name) {
-        QWidget* widget = control(about, name);
-        return widget->mapTo(about, widget->rect().center());
-    };
-    const QPoint background(about->width() - 4, about->height() - 4);
-    ASSERT_EQ(about->childAt(background), nullptr);
-
-    struct Step {
-        QPoint at;
-        bool email;
-        bool web;
-    };
-    const Step steps[] = {
-        {centreOf("lblEmailAddress"), true, false},
-        {centreOf("lblEmailTitle"), true, false},   // the title keeps it
-        {centreOf("cmdClose"), true, false},        // so does the button
-        {centreOf("lblWebAddress"), false, true},   // straight onto the other link
-        {centreOf("lblProgrammer"), false, true},
-        {background, false, false},
-    };
-    // The pointer moves on the X server; the window hears of it later.
-    PointerMoves moves;
-    for (const Step& step : steps) {
-        QTest::mouseMove(about, step.at);
-        EXPECT_TRUE(moves.waitUntilAt(about->mapToGlobal(step.at))) << step.at.x() << "," << step.at.y();
-        EXPECT_EQ(email->font().underline(), step.email) << step.at.x() << "," << step.at.y();
-        EXPECT_EQ(web->font().underline(), step.web) << step.at.x() << "," << step.at.y();
-    }
-}
-
-TEST_F(QtWindows, EnterAndEscCloseTheVersionWindow) {
-    QWidget* settingsWindow = openSettings();
-    ASSERT_NE(settingsWindow, nullptr);
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
-        QPointer<QWidget> about = openAbout(settingsWindow);
-        ASSERT_TRUE(about);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(about));
-        QTest::keyClick(about, key);
-        EXPECT_TRUE(!about || !about->isVisible()) << key;
-        EXPECT_EQ(visibleWindow("frmAbout"), nullptr);
-        EXPECT_TRUE(settingsWindow->isVisible());
-    }
-}
-
-// --- how the program ends
-
-TEST_F(QtWindows, CloseBoxOfTheSettingsWindowLeavesTheVersionWindowAndTheProgramRunning) {
-    QWidget* settingsWindow = openSettings();
-    ASSERT_NE(settingsWindow, nullptr);
-    QPointer<QWidget> about = openAbout(settingsWindow);
-    ASSERT_TRUE(about);
-
-    bool runningWithVersionWindowOnly = false;
-    QTimer::singleShot(0, [settingsWindow] { settingsWindow->close(); });  // what the close box sends
-    QTimer::singleShot(300, [&] {
-        runningWithVersionWindowOnly = visibleWindow("frmOrvane") == nullptr && about && about->isVisible();
-        if (about) QTest::keyClick(about, Qt::Key_Escape);
-    });
-    QTimer::singleShot(10000, [] { QApplication::exit(99); });  // a loop that never ends fails the test
-    EXPECT_EQ(gPlatform->runEventLoop(), 0);
-    EXPECT_TRUE(runningWithVersionWindowOnly);
-}
-
-TEST_F(QtWindows, CloseButtonClosesBothWindowsAndEndsTheProgram) {
-    QWidget* settingsWindow = openSettings();
-    ASSERT_NE(settingsWindow, nullptr);
-    ASSERT_NE(openAbout(settingsWindow), nullptr);
-    QTimer::singleShot(0, [settingsWindow] { QTest::mouseClick(control(settingsWindow, "Command2"), Qt::LeftButton); });
-    QTimer::singleShot(10000, [] { QApplication::exit(99); });
-    EXPECT_EQ(gPlatform->runEventLoop(), 0);
-    EXPECT_EQ(visibleWindow("frmOrvane"), nullptr);
-    EXPECT_EQ(visibleWindow("frmAbout"), nullptr);
-}
-
-TEST_F(QtWindows, TheHiddenOwnerWindowHasAHandleAndIsNeverShown) {
-    forms = std::make_unique<Forms>(*gPlatform, settings, IniFile, chooser);
-    auto handle = forms->settingsHandle();
-    ASSERT_TRUE(handle.ok());
-    QWidget* widget = QWidget::find(static_cast<WId>(*handle));
-    ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->objectName(), "frmOrvane");
-    EXPECT_FALSE(widget->isVisible());
-    EXPECT_TRUE(forms->closeSettings().ok());
-}
-
 }  // namespace
 }  // namespace orvane
 
@@ -579,11 +294,11 @@ int main(int argc, char** argv) {
 
     // Qt looks for xdg-open once and keeps what it found: the stand-in goes first on
     // PATH before anything opens a link.
-    const orvane::TempFolder bin("orvane-windows");
-    orvane::gOpenLog = bin.path() / "opened.log";
+    const testsupport::TempFolder bin("orvane-windows");
+    orvane::qtwindows::gOpenLog = bin.path() / "opened.log";
     const fs::path opener = bin.path() / "xdg-open";
-    orvane::writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + orvane::gOpenLog.string() + ".part'\nmv '" +
-                                  orvane::gOpenLog.string() + ".part' '" + orvane::gOpenLog.string() + "'\n");
+    testsupport::writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + orvane::qtwindows::gOpenLog.string() + ".part'\nmv '" +
+                                  orvane::qtwindows::gOpenLog.string() + ".part' '" + orvane::qtwindows::gOpenLog.string() + "'\n");
     fs::permissions(opener, fs::perms::owner_all);
     const char* path = std::getenv("PATH");
     ::setenv("PATH", (bin.path().string() + ":" + (path ? path : "")).c_str(), 1);
@@ -595,6 +310,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qt_windows_test needs an X display (run it under xvfb-run)\n");
         return 1;
     }
-    orvane::gPlatform = &platform;
+    orvane::qtwindows::gPlatform = &platform;
     return RUN_ALL_TESTS();
 }
