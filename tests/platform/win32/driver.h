@@ -124,15 +124,14 @@ void answerFolderDialog(HWND dialog, bool ok);
 // The name the folder dialog shows for its selected folder ("" when none).
 std::wstring selectedFolderName(HWND dialog);
 
-// --- the user's hands: real input through the system's input queue
+// --- the user's hands: real input through the system's input queue. Input is
+// handled in the order it was given; what it changes, the caller waits for.
 void moveMouseTo(POINT screen);
 void moveMouseOver(HWND control);
 void click(HWND control, DWORD downFlag = MOUSEEVENTF_LEFTDOWN, DWORD upFlag = MOUSEEVENTF_LEFTUP);
 void pressKey(WORD virtualKey);
 void bringToFront(HWND window);
 HWND focusOf(DWORD threadId);
-// Lets the program handle what was sent to it.
-void settle(std::chrono::milliseconds time = std::chrono::milliseconds(150));
 // Polls until the condition holds (true) or the limit passes (false).
 template <class Condition>
 bool eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {

@@ -165,7 +165,6 @@ HWND waitForFolderDialog(DWORD processId, std::chrono::milliseconds limit) {
 
 void answerFolderDialog(HWND dialog, bool ok) {
     int answer = ok ? IDOK : IDCANCEL;
-    settle();
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, answer)));
     eventually([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
 }
@@ -214,7 +213,14 @@ void moveMouseTo(POINT screen) {
     input.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
     input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &input, sizeof input);
-    settle(std::chrono::milliseconds(80));
+    // The system has the pointer there once it reports it there; what the window does
+    // about it, the caller waits for.
+    eventually(
+        [&] {
+            POINT now{};
+            return GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
+        },
+        std::chrono::seconds(5));
 }
 
 void moveMouseOver(HWND control) {
@@ -231,7 +237,6 @@ void click(HWND control, DWORD downFlag, DWORD upFlag) {
     input[1].mi.dwFlags = upFlag;
     if (downFlag == MOUSEEVENTF_XDOWN) input[0].mi.mouseData = input[1].mi.mouseData = XBUTTON1;
     SendInput(2, input, sizeof(INPUT));
-    settle();
 }
 
 void pressKey(WORD virtualKey) {
@@ -240,7 +245,6 @@ void pressKey(WORD virtualKey) {
     input[0].ki.wVk = input[1].ki.wVk = virtualKey;
     input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, input, sizeof(INPUT));
-    settle();
 }
 
 void bringToFront(HWND window) {
@@ -254,7 +258,5 @@ HWND focusOf(DWORD threadId) {
     if (!GetGUIThreadInfo(threadId, &info)) return nullptr;
     return info.hwndFocus;
 }
-
-void settle(std::chrono::milliseconds time) { Sleep(static_cast<DWORD>(time.count())); }
 
 }  // namespace driver

@@ -73,19 +73,19 @@ TEST(SettingsWindow, ClicksOnEveryControlAndStoringWritesSettingIni) {
     writeFile(session.sandbox.settingsFile(), "; kept\r\n[Other]\r\nKey=Value\r\n");
 
     click(session["optOutPath"]);
-    EXPECT_TRUE(checked(session["optOutPath"]));
-    EXPECT_FALSE(checked(session["optOutPathDefault"]));
-    EXPECT_TRUE(IsWindowEnabled(session["txtOutPath"]));
-    EXPECT_TRUE(IsWindowEnabled(session["cmdOutPath"]));
+    EXPECT_TRUE(eventually([&] { return checked(session["optOutPath"]); }));
+    EXPECT_TRUE(eventually([&] { return !checked(session["optOutPathDefault"]); }));
+    EXPECT_TRUE(eventually([&] { return IsWindowEnabled(session["txtOutPath"]); }));
+    EXPECT_TRUE(eventually([&] { return IsWindowEnabled(session["cmdOutPath"]); }));
     // A folder in the system code page, with a character whose Shift JIS form ends in "\".
     std::wstring folder = fitsAnsi(L"C:\\ソフト\\表") ? L"C:\\ソフト\\表" : L"C:\\Müller Ärger";
     SendMessageW(session["txtOutPath"], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
     for (const char* box : {"chkClipBoard", "chkOpen", "chkPDFOpen", "chkPSKill"}) {
         click(session[box]);
-        EXPECT_TRUE(checked(session[box])) << box;
+        EXPECT_TRUE(eventually([&] { return checked(session[box]); })) << box;
     }
     click(session["chkOpen"]);  // and off again
-    EXPECT_FALSE(checked(session["chkOpen"]));
+    EXPECT_TRUE(eventually([&] { return !checked(session["chkOpen"]); }));
 
     click(session["Command1"]);
     ASSERT_TRUE(eventually([&] { return storedValue(session.sandbox, L"Command", L"PSKill") == L"Yes"; }));
@@ -101,10 +101,11 @@ TEST(SettingsWindow, ClicksOnEveryControlAndStoringWritesSettingIni) {
     EXPECT_LT(bytes.find("[PDFOUT]"), bytes.find("[Command]"));
 
     click(session["optOutPathSelect"]);
-    EXPECT_FALSE(IsWindowEnabled(session["txtOutPath"]));
+    EXPECT_TRUE(eventually([&] { return !IsWindowEnabled(session["txtOutPath"]); }));
     click(session["Command1"]);
     EXPECT_TRUE(eventually([&] { return storedValue(session.sandbox, L"PDFOUT", L"Path") == L"Select"; }));
     click(session["optOutPathDefault"]);
+    ASSERT_TRUE(eventually([&] { return checked(session["optOutPathDefault"]); }));
     EXPECT_EQ(windowText(session["txtOutPath"]), folder) << "the typed text stays in the disabled box";
     click(session["Command1"]);
     EXPECT_TRUE(eventually([&] { return storedValue(session.sandbox, L"PDFOUT", L"Path") == L"Default"; }));
@@ -137,6 +138,8 @@ TEST(SettingsWindow, AFolderTheCodePageCannotHoldIsNotStoredAndSaysSo) {
     std::wstring folder = GetACP() == 932 ? L"Z:\\tmp\\café✓" : L"Z:\\tmp\\出力";
     ASSERT_FALSE(fitsAnsi(folder));
     click(session["optOutPath"]);
+    // The text goes straight to the box, ahead of the queued click: wait for the click.
+    ASSERT_TRUE(eventually([&] { return checked(session["optOutPath"]); }));
     SendMessageW(session["txtOutPath"], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
     click(session["chkPSKill"]);
 
@@ -170,6 +173,8 @@ TEST(SettingsWindow, FolderChooserOpensOnTheTextAndAnswersIntoIt) {
     ASSERT_TRUE(session.window);
     std::wstring start = session.sandbox.makeFolder(fitsAnsi(L"開始 表") ? L"開始 表" : L"Start ü");
     click(session["optOutPath"]);
+    // The text goes straight to the box, ahead of the queued click: wait for the click.
+    ASSERT_TRUE(eventually([&] { return checked(session["optOutPath"]); }));
     SendMessageW(session["txtOutPath"], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(start.c_str()));
 
     click(session["cmdOutPath"]);
@@ -218,8 +223,8 @@ TEST(SettingsWindow, TabOrderAndArrowsInTheOptionGroup) {
 
     pressKey(VK_DOWN);  // selects the next option, which enables the folder controls
     EXPECT_TRUE(focusIs("optOutPath"));
-    EXPECT_TRUE(checked(session["optOutPath"]));
-    EXPECT_TRUE(IsWindowEnabled(session["txtOutPath"]));
+    EXPECT_TRUE(eventually([&] { return checked(session["optOutPath"]); }));
+    EXPECT_TRUE(eventually([&] { return IsWindowEnabled(session["txtOutPath"]); }));
     for (const char* next : {"cmdOutPath", "txtOutPath", "Command3"}) {
         pressKey(VK_TAB);
         EXPECT_TRUE(focusIs(next)) << "Tab to " << next;
@@ -227,8 +232,8 @@ TEST(SettingsWindow, TabOrderAndArrowsInTheOptionGroup) {
     click(session["optOutPath"]);
     pressKey(VK_DOWN);  // past the folder controls to the last option of the group
     EXPECT_TRUE(focusIs("optOutPathSelect"));
-    EXPECT_TRUE(checked(session["optOutPathSelect"]));
-    EXPECT_FALSE(IsWindowEnabled(session["txtOutPath"]));
+    EXPECT_TRUE(eventually([&] { return checked(session["optOutPathSelect"]); }));
+    EXPECT_TRUE(eventually([&] { return !IsWindowEnabled(session["txtOutPath"]); }));
     pressKey(VK_DOWN);  // and round to the first
     EXPECT_TRUE(focusIs("optOutPathDefault"));
     pressKey(VK_UP);
