@@ -234,9 +234,7 @@ TEST_F(Orvane, AFailedConversionKeepsThePreviousPdf) {
     EXPECT_NE(second.status, 0);
     EXPECT_NE(second.err.find(kTitle + ": " + orvane::message::kConversionFailed), std::string::npos) << second.err;
     EXPECT_EQ(readFile(work() / "report.pdf"), good);  // the same bytes
-    std::set<std::string> left;
-    for (const auto& entry : fs::directory_iterator(work())) left.insert(entry.path().filename().string());
-    EXPECT_EQ(left, (std::set<std::string>{"report.ps", "report.v2.ps", "report.pdf"}));  // nothing hidden beside
+    EXPECT_EQ(namesIn(work()), (std::set<std::string>{"report.ps", "report.v2.ps", "report.pdf"}));  // nothing hidden beside
 }
 
 TEST_F(Orvane, AFailedConversionLeavesNoPartialPdf) {
@@ -245,9 +243,7 @@ TEST_F(Orvane, AFailedConversionLeavesNoPartialPdf) {
     const Finished run = orvane({(work() / "broken.ps").string()});
 
     EXPECT_NE(run.status, 0);
-    std::set<std::string> left;
-    for (const auto& entry : fs::directory_iterator(work())) left.insert(entry.path().filename().string());
-    EXPECT_EQ(left, std::set<std::string>{"broken.ps"});
+    EXPECT_EQ(namesIn(work()), std::set<std::string>{"broken.ps"});
 }
 
 // --- Several files at once, as a file manager passes them (%F): one argument each.

@@ -25,12 +25,6 @@ namespace message = orvane::message;
 
 std::string told(const char* text, const fs::path& path) { return printedMessage(std::string(text) + "\n" + path.string()); }
 
-std::set<std::string> namesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 // --- A PDF that is its own input
 
 struct OwnPdfCase {

@@ -59,6 +59,12 @@ void writePostScript(const fs::path& path, const std::string& text) {
     writeFile(path, "%!PS\n/Helvetica findfont 20 scalefont setfont\n72 700 moveto (" + text + ") show\nshowpage\n");
 }
 
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);

@@ -71,6 +71,9 @@ struct Finished {
 
 std::vector<std::string> lines(const std::string& text);
 
+// The names in a folder (not below it), to compare with what should be there.
+std::set<std::string> namesIn(const fs::path& folder);
+
 // Presses OK on every visible message box of the program. A box that is still up at
 // the next look gets the key again (xdotool may have sent it before the box took input).
 void answerMessageBoxes(const std::vector<std::string>& environment, std::set<std::string>& answered);

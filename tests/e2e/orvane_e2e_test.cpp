@@ -292,9 +292,7 @@ TEST_P(OrvaneWithoutATrash, LeavesTheFileWhereItIsAndSaysSo) {
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.err.find(printedMessage(orvane::message::kRecycleFailed)), std::string::npos) << run.err;
     EXPECT_NE(readFile(work() / "keep me.ps").find("kept"), std::string::npos);
-    std::set<std::string> inWork;
-    for (const auto& entry : fs::directory_iterator(work())) inWork.insert(entry.path().filename().string());
-    EXPECT_EQ(inWork, (std::set<std::string>{"keep me.ps", "keep me.pdf"}));
+    EXPECT_EQ(namesIn(work()), (std::set<std::string>{"keep me.ps", "keep me.pdf"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, OrvaneWithoutATrash,

@@ -25,12 +25,6 @@ using namespace e2e;
 // A PostScript file Ghostscript fails on after it has opened its output.
 const char* const kBrokenPostScript = "%!PS\n72 72 moveto (one) show showpage\nundefinedoperatorxyz\n";
 
-std::set<std::string> namesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 struct stat statusOf(const fs::path& path) {
     struct stat status {};
     ::stat(path.c_str(), &status);

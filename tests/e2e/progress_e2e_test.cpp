@@ -91,9 +91,7 @@ TEST_F(Orvane, CancelStopsGhostscriptAndKeepsEverythingAsItWas) {
     EXPECT_NE(run.err.find("slow gs: a warning\n"), std::string::npos) << run.err;
     // Nothing opened, copied or thrown away; the previous PDF is back.
     EXPECT_EQ(readFile(work() / "report.pdf"), "previous PDF");
-    std::set<std::string> inWork;
-    for (const auto& entry : fs::directory_iterator(work())) inWork.insert(entry.path().filename().string());
-    EXPECT_EQ(inWork, (std::set<std::string>{"report.ps", "report.pdf"}));
+    EXPECT_EQ(namesIn(work()), (std::set<std::string>{"report.ps", "report.pdf"}));
     EXPECT_TRUE(trashIsEmpty());
     EXPECT_FALSE(fs::exists(opened));
 }

@@ -93,9 +93,7 @@ TEST_P(OrvaneSignalled, StopsGhostscriptAndPutsThePreviousPdfBack) {
     // The previous PDF under its own name, and nothing else of the run: no kept copy,
     // no half-written PDF, nothing opened or thrown away.
     EXPECT_EQ(readFile(work() / "report.pdf"), "previous PDF");
-    std::set<std::string> inWork;
-    for (const auto& entry : fs::directory_iterator(work())) inWork.insert(entry.path().filename().string());
-    EXPECT_EQ(inWork, (std::set<std::string>{"report.ps", "report.pdf"}));
+    EXPECT_EQ(namesIn(work()), (std::set<std::string>{"report.ps", "report.pdf"}));
     EXPECT_TRUE(trashIsEmpty());
     EXPECT_FALSE(fs::exists(opened));
 }
