@@ -21,14 +21,15 @@ program_packages=(
   fonts-ipafont-gothic
 )
 # The tests (GoogleTest, Xvfb and the tools that drive and read windows, a Wayland
-# compositor, PDF text, the package checks), the fuzz build (clang), the Windows
+# compositor, PDF text, the package checks and the manual pages as man shows them),
+# the fuzz build (clang), the Windows
 # program (MinGW-w64, Wine, zip, and NSIS for its installer) and the benchmark's peak
 # memory (time).
 test_packages=(
   googletest libgtest-dev
   clang libclang-rt-14-dev
   poppler-utils
-  xvfb xauth xdotool imagemagick weston x11-utils icewm desktop-file-utils lintian strace
+  xvfb xauth xdotool imagemagick weston x11-utils icewm desktop-file-utils lintian strace man-db
   g++-mingw-w64-x86-64 wine wine64 fonts-wine
   locales zip unzip nsis time
 )
