@@ -22,9 +22,8 @@ program_packages=(
 )
 # The tests (GoogleTest, Xvfb and the tools that drive and read windows, a Wayland
 # compositor, PDF text, the package checks and the manual pages as man shows them),
-# the fuzz build (clang), the Windows
-# program (MinGW-w64, Wine, zip, and NSIS for its installer) and the benchmark's peak
-# memory (time).
+# the fuzz build (clang), the Windows program (MinGW-w64, Wine, zip, and NSIS for its
+# installer) and the benchmark's peak memory (time).
 test_packages=(
   googletest libgtest-dev
   clang libclang-rt-14-dev
