@@ -57,10 +57,9 @@ struct ProgramCall {
     std::string commandLine{};
     std::string program{};  // full path of the program to start; empty: argv[0] through the search path
     // What the program works on, for whoever shows its progress (ProgressSink gets the
-    // call back): the file, and which of how many files of the run it is.
+    // call back): the file, and its place among the files of the run, from 1.
     std::string subject{};
     int index = 1;
-    int total = 1;
 };
 
 // How a started program ended.
@@ -161,34 +160,59 @@ public:
     virtual void setUnderlined(std::string_view control, bool underlined) = 0;
 };
 
-// Whoever shows how a started program gets on and lets the person stop it: in the
-// program the progress window (frmProgress), made through createWindow like any
-// window; in tests, a script. runProgram calls it on its own thread, while the program
-// runs, in this order:
-//   showNow(call)      at most once: the program has run long enough to be worth a
+// One program of a batch that is still running, as whoever shows the batch's progress
+// sees it: the call it was started from, and its latest output lines, oldest first
+// (standard output and error together; the line in progress last).
+struct RunningProgram {
+    const ProgramCall* call = nullptr;
+    std::vector<std::string> latestLines;
+};
+
+// Whoever shows how the programs of a batch get on and lets the person stop them: in
+// the program the progress window (frmProgress), made through createWindow like any
+// window; in tests, a script. runPrograms calls it on its own thread, while programs
+// run, in this order:
+//   showNow()          at most once per batch: it has run long enough to be worth a
 //                      window, and a display can show one now (createWindow works).
-//                      Linux: half a second after the start (or later, once the
+//                      Linux: half a second after the first start (or later, once the
 //                      toolkit has loaded beside the watch), when a display is named
 //                      and the toolkit starts on it; a run without a display, and
 //                      Windows, where Ghostscript has a console window of its own:
 //                      never, and then nothing below either. False from the sink:
-//                      nothing could be shown; it hears nothing more of this run.
+//                      nothing could be shown; it hears nothing more of this batch.
 //   progressed(…)      after a true showNow, every few tens of milliseconds: the time
-//                      since the start and the program's latest output lines, oldest
-//                      first (standard output and error together; the line in progress
-//                      last). The platform then lets its windows react to the person.
-//   stopRequested()    right after that: true asks the platform to stop the program
-//                      (runProgram then returns Cancelled); asked again each time.
-//   ended()            once the program has ended, after a true showNow.
+//                      since the batch's first start and the programs running now, in
+//                      the order they were started. The platform then lets its windows
+//                      react to the person.
+//   stopRequested()    right after that: true asks the platform to stop every program
+//                      running (each ends Cancelled) and to start no further one;
+//                      asked again each time.
+//   ended()            once the last program of the batch has ended, after a true showNow.
 class ProgressSink {
 public:
-    virtual bool showNow(const ProgramCall& call) = 0;
-    virtual void progressed(std::chrono::milliseconds elapsed, const std::vector<std::string>& latestLines) = 0;
+    virtual bool showNow() = 0;
+    virtual void progressed(std::chrono::milliseconds elapsed, const std::vector<RunningProgram>& running) = 0;
     virtual bool stopRequested() const = 0;
     virtual void ended() = 0;
 
 protected:
     ~ProgressSink() = default;
+};
+
+// The programs of a batch, handed to runPrograms one at a time as a place to run one
+// comes free, and told how each ended. Both are called on runPrograms' own thread,
+// between its looks at the running programs: they do their work at once and return.
+class ProgramBatch {
+public:
+    // The program to start next, or nothing: none is left, or none should start any
+    // more. Not asked again once it said nothing, nor after a stop.
+    virtual std::optional<ProgramCall> next() = 0;
+    // A program next() gave has ended, however it ended; Failure: it could not be
+    // found or started. `call` is next()'s call, for as long as this runs.
+    virtual void ended(const ProgramCall& call, const Outcome<ProgramExit>& exit) = 0;
+
+protected:
+    ~ProgramBatch() = default;
 };
 
 class Platform {
@@ -279,11 +303,26 @@ public:
     // Ghostscript's installers record in the registry, then the program files folders.
     // Linux: gs, left to the process start's own search. Failure: none was found.
     virtual Outcome<GhostscriptProgram> findGhostscript() = 0;
-    // Starts the program and waits for its end without a time limit, telling
-    // `progress` how it gets on (see ProgressSink for when; some platforms never do).
-    // Cancelled when `progress` asked to stop it. Failure: the program could not be
-    // found or started.
-    virtual Outcome<ProgramExit> runProgram(const ProgramCall& call, ProgressSink& progress) = 0;
+    // How many programs may run at once and each have a processor of its own: the
+    // processors this process may use (Linux: its CPU affinity; Windows: the active
+    // processors, at most 64). At least 1.
+    virtual unsigned processorCount() const = 0;
+    // Runs the batch's programs, at most `atOnce` of them at a time (at least one),
+    // each waited for without a time limit, and returns once next() has nothing more
+    // and every program started has ended. Each is started as its own, in a process
+    // group of its own where there are such, and told to `progress` as it gets on
+    // (see ProgressSink for when; some platforms never do). A stop (the sink asked for
+    // it, or on Linux a stop signal to this program) ends every running program
+    // Cancelled and starts no further one.
+    //
+    // What the programs write goes to this program's output as if they had run one
+    // after another, in the order they were started: Linux passes the first one's
+    // output on as it comes and keeps each later one's until every earlier one has
+    // ended. On Windows each has its console window; the first started shows as it
+    // would alone, later ones without taking the focus from the window in front.
+    virtual void runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSink& progress) = 0;
+    // One program alone, as a batch of one: its end, or why it could not start.
+    Outcome<ProgramExit> runProgram(const ProgramCall& call, ProgressSink& progress);
 
     // --- the shell
     // Opens a file or folder with the program the desktop associates with it; not waited for.
