@@ -191,40 +191,6 @@ bool Win32Platform::profileCanHold(const std::string& value) const {
 
 Outcome<GhostscriptProgram> Win32Platform::findGhostscript() { return locateGhostscript(); }
 
-Outcome<ProgramExit> Win32Platform::runProgram(const ProgramCall& call, ProgressSink& /*progress*/) {
-    auto wide = toWide(call.commandLine);
-    if (!wide) return wide.failure();
-    auto program = toWide(call.program);
-    if (!program) return program.failure();
-    // CreateProcessW may write into the command line, so it gets a mutable copy. Given
-    // the program's path, it starts that file and searches nowhere (not even the current
-    // folder); without one, the first token is looked up through the search path.
-    std::wstring commandLine = std::move(wide).value();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOWNORMAL;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program->empty() ? nullptr : program->c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, nullptr, &startup, &process))
-        return lastError("CreateProcessW");
-    CloseHandle(process.hThread);
-    // The handle from CreateProcessW, not one opened later by process id: a quick
-    // program may have ended, and its id been reused, before OpenProcess ran.
-    ProgramExit exit;
-    DWORD code = 0;
-    if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
-        !GetExitCodeProcess(process.hProcess, &code)) {
-        exit.kind = ProgramExit::Kind::Unknown;
-    } else {
-        exit.exitCode = static_cast<int>(code);
-        // An unhandled exception ends a process with its NTSTATUS error code.
-        exit.kind = (code & 0xC0000000u) == 0xC0000000u ? ProgramExit::Kind::Crashed : ProgramExit::Kind::Exited;
-    }
-    CloseHandle(process.hProcess);
-    return exit;
-}
-
 namespace {
 
 // The shell takes no path of MAX_PATH characters or more: it answers "file not found"

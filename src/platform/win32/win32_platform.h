@@ -43,9 +43,10 @@ public:
 
     Outcome<GhostscriptProgram> findGhostscript() override;
 
+    unsigned processorCount() const override;
     // Ghostscript shows its progress in a console window of its own, which the person
     // can close: the progress sink is never told anything.
-    Outcome<ProgramExit> runProgram(const ProgramCall& call, ProgressSink& progress) override;
+    void runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSink& progress) override;
 
     Status shellOpen(WindowHandle owner, const std::string& target) override;
     Outcome<int> moveToRecycleBin(WindowHandle owner, const std::string& path) override;

@@ -86,9 +86,21 @@ std::string translate(UnixFileName convert, const std::wstring& argument) {
     return toUnix(convert, argument);
 }
 
+// Several doubles run at once when several files are dropped together: each holds
+// the log alone while it appends its line, and the others wait their turn (a few
+// seconds at most).
+HANDLE openForAppending(const std::wstring& file) {
+    for (int tries = 0;; ++tries) {
+        HANDLE handle = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION || tries == 500)
+            return handle;
+        Sleep(10);
+    }
+}
+
 bool appendLine(const std::wstring& file, const std::string& line) {
-    HANDLE handle = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = openForAppending(file);
     if (handle == INVALID_HANDLE_VALUE) return false;
     std::string text = line + "\n";
     DWORD written = 0;

@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
 #include "test_support.h"
+#include "unwatched.h"
 
 namespace {
 
@@ -35,15 +35,6 @@ std::string ansiBytes(const std::string& text) {
 bool fitsAnsi(const std::string& text) { return testsupport::fitsAnsi(toWideLossy(text)); }
 
 using testsupport::readFile;
-
-// A run nobody watches.
-class Unwatched final : public orvane::ProgressSink {
-public:
-    bool showNow(const ProgramCall&) override { return false; }
-    void progressed(std::chrono::milliseconds, const std::vector<std::string>&) override {}
-    bool stopRequested() const override { return false; }
-    void ended() override {}
-};
 
 // A fresh folder under the process's temporary folder; its name holds characters of
 // both code pages under test, so only a wide file name reaches it.
