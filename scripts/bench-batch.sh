@@ -140,22 +140,29 @@ summarise() {
 
 # The resident memory (kB) of a process and all its descendants at one moment, into
 # `tree_kb`. Without /proc/<pid>/task/*/children (not every kernel has it) the parent
-# of each process is read from /proc/<pid>/stat; only processes started after the
-# root can descend from it, so only those are read (ascending, parents before their
-# children), which keeps a sample to a few reads on a busy machine. A process that
-# ends between the listing and the read is skipped.
+# of each process is read from /proc/<pid>/stat, and a read costs up to a millisecond,
+# so only processes started after the root are read: those with a higher number, and
+# once the numbers have wrapped (the last one given out is below the root's), those
+# up to the last one given out. Read in the order they were started, a parent comes
+# before its children. A process that ends between the listing and the read is
+# skipped. Shared pages count once per process, as the system's own figures do.
 page_kb=$(($(getconf PAGESIZE) / 1024))
 tree_kb=0
 sample_tree() {
-  local root=$1 entry pid line rest
-  local -a newer=() fields
+  local root=$1 last entry pid line rest
+  local -a later=() wrapped=() fields
   local -A member=()
+  { read -r last </proc/sys/kernel/ns_last_pid; } 2>/dev/null || last=$root  # no wrap seen
   for entry in /proc/[0-9]*; do
     pid=${entry#/proc/}
-    if ((pid >= root)); then newer[pid]=1; fi
+    if ((pid >= root)); then
+      later[pid]=1
+    elif ((last < root && pid <= last)); then
+      wrapped[pid]=1
+    fi
   done
   tree_kb=0
-  for pid in "${!newer[@]}"; do
+  for pid in "${!later[@]}" "${!wrapped[@]}"; do  # indexed arrays list in ascending order
     { read -r line <"/proc/$pid/stat"; } 2>/dev/null || continue
     rest=${line##*) }  # the fields after the command name, which may hold blanks
     fields=($rest)     # numbers and the state letter only: nothing to expand
