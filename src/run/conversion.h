@@ -25,6 +25,10 @@ struct Conversion {
     std::string name;       // its base name
     std::string outFolder;  // ending in a separator
     bool refused = false;   // a check before Ghostscript turned it down
+    // Settled without Ghostscript: the PDF there could not be kept aside, or
+    // Ghostscript could not be started for it.
+    bool pdfNotKept = false;
+    std::optional<Failure> startFailure{};
     // Set once Ghostscript ran on the file and ended, however it ended.
     std::optional<GhostscriptOutcome> ghostscript{};
 

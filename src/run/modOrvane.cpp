@@ -7,7 +7,7 @@
 #include "run/completion_steps.h"
 #include "run/dropped_files.h"
 #include "run/file_place.h"
-#include "run/ghostscript_command.h"
+#include "run/ghostscript_batch.h"
 #include "windows/frmProgress.h"
 
 namespace orvane {
@@ -15,10 +15,6 @@ namespace orvane {
 namespace {
 
 using Route = FailureRoutes::Route;
-
-// A PDF ends with its end-of-file marker, followed at most by a line break or a few
-// bytes of padding; the last kilobyte holds it in every PDF Ghostscript writes.
-constexpr std::size_t kPdfTailBytes = 1024;
 
 std::string conversionFailureText(const ProgramExit& exit) {
     if (exit.kind == ProgramExit::Kind::Exited)
@@ -148,65 +144,46 @@ bool modOrvane::resolveOutputFolder() {
 }
 
 Next modOrvane::convertEach() {
-    for (std::size_t i = 0; i < drop_.files.size(); ++i) {
-        Conversion& conversion = drop_.files[i];
-        if (conversion.refused) continue;
-        if (convert(conversion, static_cast<int>(i) + 1) == Next::Ended) return Next::Ended;
-    }
+    const int files = GhostscriptBatch::sizeOf(drop_);
+    if (files == 0) return Next::GoOn;
+    // Not found is reported as a start that failed: the same route, the same message.
+    routes_.arm(Route::Ghostscript);
+    const Outcome<GhostscriptProgram> ghostscript = platform_.findGhostscript();
+    if (!ghostscript) return routes_.follow(ghostscript.failure());
+
+    // Ghostscript's PDF writer keeps one processor busy: as many run at once as there
+    // are processors, and never more than there are files.
+    const unsigned atOnce = std::clamp(platform_.processorCount(), 1u, static_cast<unsigned>(files));
+    frmProgress progress(platform_);
+    GhostscriptBatch batch(platform_, drop_, *ghostscript, progress);
+    platform_.runPrograms(batch, atOnce, progress);
+
+    // Told in the order of the files, whatever order Ghostscript finished them in.
+    for (const Conversion& conversion : drop_.files)
+        if (tellOutcome(conversion) == Next::Ended) return Next::Ended;
     // Ghostscript ran and failed on some file: what fails later is not its start.
     if (drop_.anyFailed()) routes_.arm(Route::Pdf);
     return Next::GoOn;
 }
 
-Next modOrvane::convert(Conversion& conversion, int index) {
-    PreviousPdf previous(platform_, conversion.pdf());
-    if (!previous.keep())
+Next modOrvane::tellOutcome(const Conversion& conversion) {
+    if (conversion.pdfNotKept)
         return checks_.refuse(message::kPdfNotWritable, conversion.pdf(), &conversion) == Verdict::RunEnded
                    ? Next::Ended
                    : Next::GoOn;
-    return runGhostscript(conversion, index, previous);
-}
-
-bool modOrvane::pdfComplete(const std::string& pdf) {
-    const Outcome<FileEnds> ends = platform_.readFileEnds(pdf, 0, kPdfTailBytes);
-    if (!ends) platform_.reportFailure(ends.failure().reason);
-    return ends && ends->tail.find("%%EOF") != std::string::npos;
-}
-
-Next modOrvane::runGhostscript(Conversion& conversion, int index, PreviousPdf& previous) {
     routes_.arm(Route::Ghostscript);
-    // Not found is reported as a start that failed: the same route, the same message.
-    const Outcome<GhostscriptProgram> ghostscript = platform_.findGhostscript();
-    if (!ghostscript) {
-        previous.restore();
-        return routes_.follow(ghostscript.failure());
-    }
-    ProgramCall call = composeGhostscriptCall(platform_.pathStyle(), *ghostscript, conversion.pdf(), conversion.input,
-                                              epsFigureOf(platform_, conversion.input));
-    call.subject = conversion.input;
-    call.index = index;
-    call.total = static_cast<int>(drop_.files.size());
+    if (conversion.startFailure) return routes_.follow(*conversion.startFailure);
+    // Refused before, or the run stopped before its turn: nothing happened to it.
+    if (!conversion.ghostscript) return Next::GoOn;
 
-    frmProgress progress(platform_);
-    const Outcome<ProgramExit> exit = platform_.runProgram(call, progress);
-    // Ghostscript reports success even when the disk filled up under it.
-    if (exit)
-        conversion.ghostscript = GhostscriptOutcome{call.commandLine, *exit,
-                                                    exit->succeeded() && pdfComplete(conversion.pdf())};
-    // Settled before anybody is told anything: the user may look at the PDF then.
-    if (conversion.converted())
-        previous.discard();
-    else
-        previous.restore();
-    if (!exit) return routes_.follow(exit.failure());
-
-    if (exit->kind == ProgramExit::Kind::Cancelled && exit->stopSignal != 0) {
+    const ProgramExit& exit = conversion.ghostscript->exit;
+    if (exit.kind == ProgramExit::Kind::Cancelled && exit.stopSignal != 0) {
         // The person or the session asked the program itself to end: it ends now,
         // without a word and without anything further, as a program ended by that
         // signal would.
         return Next::Ended;
     }
-    if (exit->kind == ProgramExit::Kind::Cancelled) {
+    if (exit.kind == ProgramExit::Kind::Cancelled) {
         // The person stopped it: the run ends here, with nothing opened, copied or
         // thrown away, and no further file converted.
         if (routes_.tellFailure(message::kConversionCancelled) == Next::GoOn) routes_.endingSequence();
@@ -216,8 +193,8 @@ Next modOrvane::runGhostscript(Conversion& conversion, int index, PreviousPdf& p
         // Ghostscript did run: from here on a failure is the PDF's, as if the PDF
         // step had been passed, and never again the message about starting Ghostscript.
         routes_.arm(Route::Pdf);
-        const std::string why = exit->succeeded() ? std::string(message::kConversionFailed) + message::kPdfIncomplete
-                                                  : conversionFailureText(*exit);
+        const std::string why = exit.succeeded() ? std::string(message::kConversionFailed) + message::kPdfIncomplete
+                                                 : conversionFailureText(exit);
         return routes_.tellFailure(why, drop_.named(conversion));
     }
     return Next::GoOn;

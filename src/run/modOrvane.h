@@ -1,8 +1,9 @@
 #pragma once
 // The start-up procedure and the conversion run: read Setting.ini, take the file (or
 // the files of one drop) from the command line, resolve the output folder, check what
-// can be known before Ghostscript starts, run Ghostscript on each file and wait for
-// it while the previous PDF is kept aside, carry out the completion actions the user
+// can be known before Ghostscript starts, run Ghostscript on the files (several at
+// once) while each previous PDF is kept aside, tell what became of each file in their
+// order, carry out the completion actions the user
 // chose once for all the files, and end.
 
 #include <string>
@@ -13,7 +14,6 @@
 #include "run/conversion.h"
 #include "run/conversion_checks.h"
 #include "run/failure_routes.h"
-#include "run/previous_pdf.h"
 #include "run/run_messages.h"
 #include "settings/run_settings.h"
 #include "windows/forms.h"
@@ -39,12 +39,10 @@ private:
     // is the same work: it is done once.
     void dropRepeatedFiles();
     bool resolveOutputFolder();  // false: the user cancelled, the run has ended
+    // Runs Ghostscript on the files not refused, several at once, then tells what
+    // became of each.
     Next convertEach();
-    // `index`: the file's place in the drop, counted from 1.
-    Next convert(Conversion& conversion, int index);
-    Next runGhostscript(Conversion& conversion, int index, PreviousPdf& previous);
-    // Ghostscript reported success: whether the PDF has its end, as a PDF must.
-    bool pdfComplete(const std::string& pdf);
+    Next tellOutcome(const Conversion& conversion);
     MainResult ended() const;
 
     Platform& platform_;

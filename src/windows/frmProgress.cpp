@@ -22,16 +22,31 @@ using enum ProgressControl;
 
 frmProgress::frmProgress(Platform& platform) : platform_(platform), window_(platform, kfrmProgressLayout) {}
 
-Status frmProgress::Show(const std::string& fileName, int index, int total) {
+Status frmProgress::Show() {
     auto created = window_.create(*this);
     if (!created) return created.failure();
     window_.setCaption(build::kApplicationTitle);
-    window_.setText(lblFile, "変換中: " + fileName);
-    window_.setText(lblCount,
-                     total > 1 ? "ファイル " + std::to_string(index) + " / " + std::to_string(total) : std::string());
+    ShowRunning(shownNames_);
+    ShowFinished(finished_, total_);
     ShowElapsed(0);
     ShowOutput({});
     return window_.show();
+}
+
+void frmProgress::ShowRunning(const std::vector<std::string>& fileNames) {
+    shownNames_ = fileNames;
+    if (!IsOpen()) return;
+    std::string text = "変換中: ";
+    for (std::size_t i = 0; i < fileNames.size(); ++i) text += (i > 0 ? "、" : "") + fileNames[i];
+    window_.setText(lblFile, text);
+}
+
+void frmProgress::ShowFinished(int finished, int total) {
+    finished_ = finished;
+    total_ = total;
+    if (!IsOpen()) return;
+    window_.setText(lblCount, total > 1 ? "完了 " + std::to_string(finished) + " / " + std::to_string(total)
+                                        : std::string());
 }
 
 void frmProgress::ShowElapsed(long seconds) {
@@ -54,15 +69,34 @@ void frmProgress::ShowOutput(const std::vector<std::string>& lines) {
     window_.setText(lblOutput, text);
 }
 
-bool frmProgress::showNow(const ProgramCall& call) {
-    const std::string& subject = call.subject;
-    return Show(subject.substr(subject.rfind(separatorOf(platform_.pathStyle())) + 1), call.index, call.total).ok();
-}
-
-void frmProgress::progressed(std::chrono::milliseconds elapsed, const std::vector<std::string>& latestLines) {
+void frmProgress::progressed(std::chrono::milliseconds elapsed, const std::vector<RunningProgram>& running) {
     const long seconds = static_cast<long>(elapsed.count() / 1000);
     if (seconds != shownSeconds_) ShowElapsed(shownSeconds_ = seconds);
-    if (latestLines != shownLines_) ShowOutput(shownLines_ = latestLines);
+    std::vector<std::string> names;
+    for (const RunningProgram& program : running) names.push_back(fileNameOf(*program.call));
+    if (names != shownNames_) ShowRunning(names);
+    if (std::vector<std::string> lines = outputOf(running); lines != shownLines_) ShowOutput(shownLines_ = lines);
+}
+
+std::string frmProgress::fileNameOf(const ProgramCall& call) const {
+    const std::string& subject = call.subject;
+    return subject.substr(subject.rfind(separatorOf(platform_.pathStyle())) + 1);
+}
+
+std::vector<std::string> frmProgress::outputOf(const std::vector<RunningProgram>& running) const {
+    if (running.size() == 1) return running.front().latestLines;
+    // Each file gets its share of the lines, its name before each, in the order the
+    // files were started; with more files than lines, the first ones a line each.
+    constexpr std::size_t room = kOutputLines;
+    const std::size_t share = std::max<std::size_t>(1, room / std::max<std::size_t>(1, running.size()));
+    std::vector<std::string> lines;
+    for (const RunningProgram& program : running) {
+        const std::vector<std::string>& latest = program.latestLines;
+        const std::size_t from = latest.size() > share ? latest.size() - share : 0;
+        for (std::size_t line = from; line < latest.size() && lines.size() < room; ++line)
+            lines.push_back(fileNameOf(*program.call) + ": " + latest[line]);
+    }
+    return lines;
 }
 
 Status frmProgress::Unload() { return window_.close(); }

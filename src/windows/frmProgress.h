@@ -1,7 +1,7 @@
 #pragma once
-// The progress window frmProgress: while a long conversion runs, which file is being
-// converted (and which of how many), the time it has taken so far, Ghostscript's
-// latest output lines, and "中止" to stop it. It is the run's progress sink: the
+// The progress window frmProgress: while long conversions run, which files are being
+// converted, how many of the drop's files are finished, the time taken so far,
+// Ghostscript's latest output lines, and "中止" to stop them all. It is the run's progress sink: the
 // platform says when a display can show it (on the Linux desktop, where Ghostscript
 // has no console window of its own, once a run lasts), feeds it, and asks whether the
 // person wants to stop.
@@ -26,9 +26,13 @@ public:
     frmProgress(const frmProgress&) = delete;
     frmProgress& operator=(const frmProgress&) = delete;
 
-    // Creates the window for the file (its name; its place when there are several)
-    // and shows it.
-    Status Show(const std::string& fileName, int index, int total);
+    // Creates the window and shows it; what runs comes with the progress.
+    Status Show();
+    // "変換中: " and the names of the files being converted.
+    void ShowRunning(const std::vector<std::string>& fileNames);
+    // "完了 n / m" for a drop of several files; nothing for one. Kept until the window
+    // shows, when it is not open yet.
+    void ShowFinished(int finished, int total);
     // "経過時間 m:ss".
     void ShowElapsed(long seconds);
     // The latest lines, oldest first; only the last kOutputLines are shown.
@@ -41,21 +45,27 @@ public:
     void onWindowEvent(const WindowEvent& event) override;
 
     // --- ProgressSink: the platform's side of the same window
-    bool showNow(const ProgramCall& call) override;
-    void progressed(std::chrono::milliseconds elapsed, const std::vector<std::string>& latestLines) override;
+    bool showNow() override { return Show().ok(); }
+    void progressed(std::chrono::milliseconds elapsed, const std::vector<RunningProgram>& running) override;
     bool stopRequested() const override { return CancelRequested(); }
     void ended() override { (void)Unload(); }
 
 private:
     bool IsOpen() const { return window_.isOpen(); }
     void RequestCancel();
+    std::string fileNameOf(const ProgramCall& call) const;
+    // The lines of every running file, the latest of each, as many as fit.
+    std::vector<std::string> outputOf(const std::vector<RunningProgram>& running) const;
 
     Platform& platform_;
     FormWindow<ProgressControl> window_;
     bool cancelRequested_ = false;
     // What the window shows already: the platform reports many times a second.
     long shownSeconds_ = 0;
+    std::vector<std::string> shownNames_;
     std::vector<std::string> shownLines_;
+    int finished_ = 0;
+    int total_ = 1;
 };
 
 }  // namespace orvane

@@ -15,6 +15,7 @@ namespace {
 const std::string kA = R"(C:\Work\a.ps)";
 const std::string kB = R"(C:\Work\b.ps)";
 const std::string kC = R"(C:\Work\c.ps)";
+const std::string kD = R"(C:\Work\d.ps)";
 
 FakePlatform threeDropped(const Flags& flags) {
     FakePlatform platform = dropped("", "Default", flags);
@@ -51,42 +52,50 @@ TEST(CancelledConversion, KeepsThePreviousPdf) {
     EXPECT_EQ(platform.callsOf("runProgram").size(), 1u);
 }
 
-// The whole way of "中止": the platform says a window can show (the run lasts), the
-// run's progress window shows the file and Ghostscript's lines, the person presses
-// "中止", the platform stops Ghostscript, and the run ends with its message.
-TEST(CancelledConversion, ThroughTheProgressWindowsButton) {
+// The whole way of "中止" with two files running at once and the first one finished
+// already: the platform says a window can show (the run lasts), the run's progress
+// window shows the files running, how many are finished and Ghostscript's lines, the
+// person presses "中止", the platform stops both, and the run ends with its message.
+// The finished file stays converted but gets no action; the stopped ones get their
+// previous PDFs back, and the last file never starts.
+TEST(CancelledConversion, ThroughTheProgressWindowsButtonStopsEveryFileRunning) {
     FakePlatform platform = threeDropped(kAll);
+    platform.arguments += " " + kD;
+    platform.addFile(kD, "page");
+    platform.processors = 2;
     platform.programLasts = true;
+    platform.shownAfterEnds = 1;
     platform.programOutput = {"GPL Ghostscript 10.0.0", "Page 1"};
+    for (const char* pdf : {R"(C:\Work\a.pdf)", R"(C:\Work\b.pdf)", R"(C:\Work\c.pdf)"}) platform.addFile(pdf, "old");
     struct Seen {
         std::string file, count, elapsed, output;
         bool buttonEnabledAfter = true;
-    };
-    std::vector<Seen> seen;
+    } seen;
     platform.personWhileShown = [&] {
         FakeWindow& window = *platform.window("frmProgress");
-        seen.push_back({window.text("lblFile"), window.text("lblCount"), window.text("lblElapsed"),
-                        window.text("lblOutput")});
-        if (seen.size() < 2) return;  // the second file's run is stopped
+        seen = {window.text("lblFile"), window.text("lblCount"), window.text("lblElapsed"), window.text("lblOutput")};
         window.click("cmdCancel");
-        seen.back().buttonEnabledAfter = window.isEnabled("cmdCancel");
+        seen.buttonEnabledAfter = window.isEnabled("cmdCancel");
     };
 
     const MainResult result = runMain(platform);
 
-    EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", "create", "close frmProgress", "gs", "create",
-                                                         "close frmProgress",
+    EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", "gs", "gs", "create", "close frmProgress",
                                                          std::string("msg ") + message::kConversionCancelled}));
     EXPECT_NE(result.exitStatus, 0);
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].file, "変換中: b.ps");
-    EXPECT_EQ(seen[1].count, "ファイル 2 / 3");
-    EXPECT_EQ(seen[1].elapsed, "経過時間 0:02");
-    EXPECT_EQ(seen[1].output.rfind("GPL Ghostscript 10.0.0\nPage 1\n", 0), 0u) << seen[1].output;
-    EXPECT_FALSE(seen[1].buttonEnabledAfter);
+    EXPECT_EQ(seen.file, "変換中: b.ps、c.ps");
+    EXPECT_EQ(seen.count, "完了 1 / 4");
+    EXPECT_EQ(seen.elapsed, "経過時間 0:02");
+    EXPECT_EQ(seen.output.rfind("b.ps: GPL Ghostscript 10.0.0\nb.ps: Page 1\nc.ps: GPL Ghostscript 10.0.0\n", 0),
+              0u)
+        << seen.output;
+    EXPECT_FALSE(seen.buttonEnabledAfter);
     EXPECT_EQ(platform.window("frmProgress"), nullptr);  // gone with the run
-    EXPECT_EQ(platform.diskFiles[kB], "page");
-    EXPECT_EQ(platform.diskFiles.count(R"(C:\Work\b.pdf)"), 0u);
+    EXPECT_EQ(platform.diskFiles[R"(C:\Work\a.pdf)"].rfind("PDF of page", 0), 0u);
+    EXPECT_EQ(platform.diskFiles[R"(C:\Work\b.pdf)"], "old");
+    EXPECT_EQ(platform.diskFiles[R"(C:\Work\c.pdf)"], "old");
+    EXPECT_EQ(platform.diskFiles.count(R"(C:\Work\d.pdf)"), 0u);
+    EXPECT_EQ(platform.diskFiles[kA], "page");  // not thrown away
 }
 
 // The program itself was told to end (a terminate, interrupt or hang-up signal)
@@ -122,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedBySignal,
                                          StopSignalCase{"terminate", 15}),
                          [](const auto& row) { return std::string(row.param.label); });
 
-// The platform can say which file it works on, and which of how many.
-TEST(ProgramCalls, NameTheFileAndItsPlaceInTheBatch) {
+// The platform can say which file it works on, and which of the files it is.
+TEST(ProgramCalls, NameTheFileAndItsPlaceInTheDrop) {
     FakePlatform platform = threeDropped({});
     runMain(platform);
 
@@ -132,7 +141,6 @@ TEST(ProgramCalls, NameTheFileAndItsPlaceInTheBatch) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(platform.programCalls[i].subject, inputs[i]);
         EXPECT_EQ(platform.programCalls[i].index, i + 1);
-        EXPECT_EQ(platform.programCalls[i].total, 3);
     }
 }
 

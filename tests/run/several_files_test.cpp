@@ -69,6 +69,7 @@ TEST(SeveralFiles, OnLinuxTheArgumentsComeAsTheSystemPassedThem) {
     EXPECT_EQ(result.exitStatus, 0);
 }
 
+// Told once Ghostscript has ended on every file, in the order of the files.
 TEST(SeveralFiles, AFailureConcerningOneFileNamesIt) {
     FakePlatform platform = droppedTogether(kAll);
     platform.programExits = {{}, {ProgramExit::Kind::Exited, 1}, {}};
@@ -76,7 +77,7 @@ TEST(SeveralFiles, AFailureConcerningOneFileNamesIt) {
     const MainResult result = runMain(platform);
 
     EXPECT_EQ(trace(platform),
-              (std::vector<std::string>{"gs", "gs", "msg " + failed(1) + "\n" + kB, "gs", "create",
+              (std::vector<std::string>{"gs", "gs", "gs", "msg " + failed(1) + "\n" + kB, "create",
                                         R"(open C:\My Files\a b.pdf)", R"(open C:\Work\c.pdf)", "clear", "set", C,
                                         "recycle " + kA, P0 + "\n" + kA, "recycle " + kC, P0 + "\n" + kC,
                                         R"(open C:\My Files\)", R"(open C:\Work\)", "close frmOrvane"}));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -25,17 +26,23 @@ std::vector<std::string> outputLines(const FakeWindow& window) {
     }
 }
 
-TEST(frmProgress, ShowsTheFileAndItsPlaceAndTheElapsedTime) {
+TEST(frmProgress, ShowsTheFilesHowManyAreFinishedAndTheElapsedTime) {
     FakePlatform fake;
     frmProgress progress(fake);
-    ASSERT_TRUE(progress.Show("報告書 v2.ps", 2, 3).ok());
+    progress.ShowFinished(1, 3);  // before the window is there: shown with it
+    ASSERT_TRUE(progress.Show().ok());
     FakeWindow* window = fake.window("frmProgress");
     ASSERT_NE(window, nullptr);
+    progress.ShowRunning({"報告書 v2.ps"});
 
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->text(""), build::kApplicationTitle);
     EXPECT_EQ(window->text("lblFile"), "変換中: 報告書 v2.ps");
-    EXPECT_EQ(window->text("lblCount"), "ファイル 2 / 3");
+    EXPECT_EQ(window->text("lblCount"), "完了 1 / 3");
+    progress.ShowRunning({"a.ps", "b.ps"});
+    progress.ShowFinished(2, 3);
+    EXPECT_EQ(window->text("lblFile"), "変換中: a.ps、b.ps");
+    EXPECT_EQ(window->text("lblCount"), "完了 2 / 3");
     EXPECT_EQ(window->text("cmdCancel"), "中止");
     EXPECT_TRUE(window->isEnabled("cmdCancel"));
 
@@ -50,14 +57,15 @@ TEST(frmProgress, ShowsTheFileAndItsPlaceAndTheElapsedTime) {
 TEST(frmProgress, SaysNothingAboutACountForOneFile) {
     FakePlatform fake;
     frmProgress progress(fake);
-    ASSERT_TRUE(progress.Show("a.ps", 1, 1).ok());
+    progress.ShowFinished(0, 1);
+    ASSERT_TRUE(progress.Show().ok());
     EXPECT_EQ(fake.window("frmProgress")->text("lblCount"), "");
 }
 
 TEST(frmProgress, ShowsTheLatestOutputLinesFromTheTop) {
     FakePlatform fake;
     frmProgress progress(fake);
-    ASSERT_TRUE(progress.Show("a.ps", 1, 1).ok());
+    ASSERT_TRUE(progress.Show().ok());
     const FakeWindow& window = *fake.window("frmProgress");
 
     progress.ShowOutput({"GPL Ghostscript 10.0.0", "Page 1"});
@@ -74,10 +82,40 @@ TEST(frmProgress, ShowsTheLatestOutputLinesFromTheTop) {
     EXPECT_EQ(shown.front(), "Page " + std::to_string(10 - frmProgress::kOutputLines));
 }
 
+// What the platform reports while programs run: one file's lines as they are; with
+// several, each file's latest lines under its name, an equal share each.
+TEST(frmProgress, ShowsTheLatestLinesOfEveryRunningFile) {
+    FakePlatform fake(PathStyle::Posix);
+    frmProgress progress(fake);
+    ASSERT_TRUE(progress.showNow());
+    const FakeWindow& window = *fake.window("frmProgress");
+    const ProgramCall a{.subject = "/w/a.ps", .index = 1}, b{.subject = "/w/b.ps", .index = 2};
+    const std::vector<std::string> pages{"Page 1", "Page 2", "Page 3", "Page 4"};
+
+    progress.progressed(std::chrono::milliseconds(61'500), {{&a, pages}});
+    EXPECT_EQ(window.text("lblFile"), "変換中: a.ps");
+    EXPECT_EQ(window.text("lblElapsed"), "経過時間 1:01");
+    EXPECT_EQ(outputLines(window),
+              (std::vector<std::string>{"Page 1", "Page 2", "Page 3", "Page 4", "", ""}));
+
+    progress.progressed(std::chrono::milliseconds(62'000), {{&a, pages}, {&b, {"Page 1"}}});
+    EXPECT_EQ(window.text("lblFile"), "変換中: a.ps、b.ps");
+    EXPECT_EQ(outputLines(window), (std::vector<std::string>{"a.ps: Page 2", "a.ps: Page 3", "a.ps: Page 4",
+                                                             "b.ps: Page 1", "", ""}));
+
+    std::vector<ProgramCall> many;
+    for (int i = 1; i <= 8; ++i) many.push_back({.subject = "/w/" + std::to_string(i) + ".ps", .index = i});
+    std::vector<RunningProgram> running;
+    for (const ProgramCall& call : many) running.push_back({&call, pages});
+    progress.progressed(std::chrono::milliseconds(63'000), running);
+    EXPECT_EQ(outputLines(window), (std::vector<std::string>{"1.ps: Page 4", "2.ps: Page 4", "3.ps: Page 4",
+                                                             "4.ps: Page 4", "5.ps: Page 4", "6.ps: Page 4"}));
+}
+
 TEST(frmProgress, CutsALongLineAtACharacterBoundary) {
     FakePlatform fake;
     frmProgress progress(fake);
-    ASSERT_TRUE(progress.Show("a.ps", 1, 1).ok());
+    ASSERT_TRUE(progress.Show().ok());
     std::string longLine;
     for (int i = 0; i < 200; ++i) longLine += "変";
     progress.ShowOutput({longLine});
@@ -97,7 +135,7 @@ class frmProgressStop : public testing::TestWithParam<StopCase> {};
 TEST_P(frmProgressStop, AsksToStopOnceAndDisablesTheButton) {
     FakePlatform fake;
     frmProgress progress(fake);
-    ASSERT_TRUE(progress.Show("a.ps", 1, 1).ok());
+    ASSERT_TRUE(progress.Show().ok());
     FakeWindow& window = *fake.window("frmProgress");
     EXPECT_FALSE(progress.CancelRequested());
 

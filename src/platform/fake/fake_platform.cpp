@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 
 #include "platform/command_line_words.h"
 
@@ -135,35 +134,6 @@ std::vector<std::string> FakePlatform::argumentList() const {
 Outcome<GhostscriptProgram> FakePlatform::findGhostscript() {
     if (record("findGhostscript", {})) return failure("findGhostscript");
     return ghostscript;
-}
-
-Outcome<ProgramExit> FakePlatform::runProgram(const ProgramCall& call, ProgressSink& progress) {
-    std::vector<std::string> values{call.commandLine};
-    values.insert(values.end(), call.argv.begin(), call.argv.end());
-    programsStarted.push_back(call.program);
-    programCalls.push_back(call);
-    if (record("runProgram", std::move(values))) return failure("runProgram");
-    const std::size_t run = callsOf("runProgram").size() - 1;
-    ProgramExit exit = run < programExits.size() ? programExits[run] : programExit;
-    if (programLasts && playProgress(call, progress)) exit = ProgramExit{ProgramExit::Kind::Cancelled, 0};
-    if (programWritesOutput) playGhostscript(call, exit);
-    return exit;
-}
-
-bool FakePlatform::playProgress(const ProgramCall& call, ProgressSink& progress) const {
-    // Shown when the real platforms would show it: half a second after the start.
-    constexpr std::chrono::milliseconds kShownAfter{500};
-    if (!progress.showNow(call)) return false;
-    bool stopped = false;
-    for (std::size_t written = 0; !stopped && written <= programOutput.size(); ++written) {
-        const std::vector<std::string> lines(programOutput.begin(),
-                                             programOutput.begin() + static_cast<std::ptrdiff_t>(written));
-        progress.progressed(kShownAfter + std::chrono::seconds(written), lines);
-        if (written == programOutput.size() && personWhileShown) personWhileShown();
-        stopped = progress.stopRequested();
-    }
-    progress.ended();
-    return stopped;
 }
 
 Status FakePlatform::shellOpen(WindowHandle owner, const std::string& target) {

@@ -41,18 +41,28 @@ public:
     std::string settingsFile;     // settingsFilePath(); empty: Setting.ini beside the executable
     std::string currentFolder;    // what relative paths are taken from
     std::string fixedFolder;      // defaultFixedFolder(); empty: the platform's default, the drive root
-    ProgramExit programExit;      // how runProgram's program ends
-    std::vector<ProgramExit> programExits;  // when given: how the n-th run ends, one each
+    // Programs: each start of a program of a batch is recorded as a "runProgram" call.
+    ProgramExit programExit;      // how a started program ends
+    std::vector<ProgramExit> programExits;  // when given: how the n-th program started ends, one each
     GhostscriptProgram ghostscript;  // what findGhostscript finds: by default the bare name on the search path
-    std::vector<std::string> programsStarted;  // runProgram's call.program, one per call
-    std::vector<ProgramCall> programCalls;  // every call runProgram got, whole
-    // A program that lasts: runProgram tells the progress sink a window can show, then
-    // the program writes programOutput, a line a second, each time reported to the sink
-    // and followed by the question whether to stop. Once every line is written, the
-    // person acts (personWhileShown, once a run: for example presses "中止" in the
-    // window) before the last question. A stop ends the run Cancelled; otherwise the
-    // program ends as programExit(s) say.
+    std::vector<std::string> programsStarted;  // call.program of every program started
+    std::vector<ProgramCall> programCalls;  // every call started, whole
+    unsigned processors = 1;      // processorCount()
+    // The order in which running programs end, by their call's index: the first one
+    // named that runs ends next; when none named runs, the one started first.
+    std::vector<int> programEndOrder;
+    std::vector<int> programsEnded;  // the index of each program that ended, in that order
+    unsigned mostAtOnce = 0;         // the most programs that ran at one time
+    // Programs that last: once shownAfterEnds programs have ended, the progress sink hears
+    // a window can show, then each of them writes programOutput, a line a second, each
+    // time reported to the sink and followed by the question whether to stop. Once
+    // every line is written, the person acts (personWhileShown, once a batch: for
+    // example presses "中止" in the window) before the last question. A stop ends every
+    // running program Cancelled and starts no further one; otherwise the programs end
+    // as programExit(s) say. A program scripted to end Cancelled stops the others as
+    // the real stop does.
     bool programLasts = false;
+    std::size_t shownAfterEnds = 0;
     std::vector<std::string> programOutput;
     std::function<void()> personWhileShown;
     int recycleResult = 0;        // moveToRecycleBin's value
@@ -141,7 +151,8 @@ public:
     std::string pathKey(const std::string& path) const override;
     Outcome<FileEnds> readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) override;
     Outcome<GhostscriptProgram> findGhostscript() override;
-    Outcome<ProgramExit> runProgram(const ProgramCall& call, ProgressSink& progress) override;
+    unsigned processorCount() const override { return processors; }
+    void runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSink& progress) override;
     Status shellOpen(WindowHandle owner, const std::string& target) override;
     Outcome<int> moveToRecycleBin(WindowHandle owner, const std::string& path) override;
     Status clearClipboard() override;
@@ -175,9 +186,19 @@ private:
     // and the name is no longer than a folder takes.
     bool canMakeName(const std::string& path) const;
     unsigned permissionsOf(const std::string& file) const;
+    struct Running {
+        ProgramCall call;
+        ProgramExit exit;
+    };
+    // Starts the call as a program of the batch; false when the script makes it fail.
+    bool startProgram(const ProgramCall& call, std::vector<Running>& running);
+    // Every program still running ends as `stopped` says.
+    void stopAll(std::vector<Running>& running, const ProgramExit& stopped);
+    // Which of the running programs ends next (programEndOrder).
+    std::size_t nextToEnd(const std::vector<Running>& running);
     void playGhostscript(const ProgramCall& call, const ProgramExit& exit);
-    // Plays a program that lasts to the sink; true when the sink asked to stop it.
-    bool playProgress(const ProgramCall& call, ProgressSink& progress) const;
+    // Plays programs that last to the sink; true when the sink asked to stop them.
+    bool playProgress(const std::vector<Running>& running, ProgressSink& progress) const;
 
     PathStyle style_;
     std::vector<FakeCall> calls_;

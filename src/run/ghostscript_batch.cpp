@@ -1,0 +1,87 @@
+#include "run/ghostscript_batch.h"
+
+#include <algorithm>
+
+#include "run/eps_figure.h"
+#include "run/ghostscript_command.h"
+
+namespace orvane {
+
+namespace {
+
+// A PDF ends with its end-of-file marker, followed at most by a line break or a few
+// bytes of padding; the last kilobyte holds it in every PDF Ghostscript writes.
+constexpr std::size_t kPdfTailBytes = 1024;
+
+}  // namespace
+
+GhostscriptBatch::GhostscriptBatch(Platform& platform, Drop& drop, GhostscriptProgram ghostscript,
+                                   frmProgress& progress)
+    : platform_(platform), drop_(drop), ghostscript_(std::move(ghostscript)), progress_(progress),
+      total_(sizeOf(drop)) {
+    progress_.ShowFinished(0, total_);
+}
+
+int GhostscriptBatch::sizeOf(const Drop& drop) {
+    return static_cast<int>(
+        std::count_if(drop.files.begin(), drop.files.end(), [](const Conversion& c) { return !c.refused; }));
+}
+
+std::optional<ProgramCall> GhostscriptBatch::next() {
+    // Ghostscript that cannot be started ends the run there: the files after it wait
+    // for another run, as they would have one after another.
+    if (startFailed_) return std::nullopt;
+    while (nextFile_ < drop_.files.size()) {
+        const int index = static_cast<int>(++nextFile_);
+        Conversion& conversion = drop_.files[static_cast<std::size_t>(index) - 1];
+        if (conversion.refused) continue;
+        auto previous = std::make_unique<PreviousPdf>(platform_, conversion.pdf());
+        if (!previous->keep()) {
+            conversion.pdfNotKept = true;
+            settled();
+            continue;
+        }
+        kept_.emplace(index, std::move(previous));
+        return callFor(conversion, index);
+    }
+    return std::nullopt;
+}
+
+ProgramCall GhostscriptBatch::callFor(const Conversion& conversion, int index) const {
+    ProgramCall call = composeGhostscriptCall(platform_.pathStyle(), ghostscript_, conversion.pdf(),
+                                              conversion.input, epsFigureOf(platform_, conversion.input));
+    call.subject = conversion.input;
+    call.index = index;
+    return call;
+}
+
+void GhostscriptBatch::ended(const ProgramCall& call, const Outcome<ProgramExit>& exit) {
+    Conversion& conversion = drop_.files.at(static_cast<std::size_t>(call.index) - 1);
+    if (exit) {
+        // Ghostscript reports success even when the disk filled up under it.
+        conversion.ghostscript =
+            GhostscriptOutcome{call.commandLine, *exit, exit->succeeded() && pdfComplete(conversion.pdf())};
+    } else {
+        conversion.startFailure = exit.failure();
+        startFailed_ = true;
+    }
+    // Settled before anybody is told anything: the user may look at the PDF then.
+    if (const auto kept = kept_.find(call.index); kept != kept_.end()) {
+        if (conversion.converted())
+            kept->second->discard();
+        else
+            kept->second->restore();
+        kept_.erase(kept);
+    }
+    settled();
+}
+
+bool GhostscriptBatch::pdfComplete(const std::string& pdf) {
+    const Outcome<FileEnds> ends = platform_.readFileEnds(pdf, 0, kPdfTailBytes);
+    if (!ends) platform_.reportFailure(ends.failure().reason);
+    return ends && ends->tail.find("%%EOF") != std::string::npos;
+}
+
+void GhostscriptBatch::settled() { progress_.ShowFinished(++finished_, total_); }
+
+}  // namespace orvane

@@ -1,0 +1,49 @@
+#pragma once
+// The files of a drop that go to Ghostscript, handed to the platform as one batch,
+// several of them converted at once. A file's previous PDF is kept aside just before
+// its Ghostscript starts and is put back, or let go, as soon as that Ghostscript has
+// ended: only the conversions running at a moment have a PDF aside. Nobody is told
+// anything here; the run tells each file's outcome afterwards, in the order of the files.
+
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "platform/platform.h"
+#include "run/conversion.h"
+#include "run/previous_pdf.h"
+#include "windows/frmProgress.h"
+
+namespace orvane {
+
+class GhostscriptBatch final : public ProgramBatch {
+public:
+    // `drop`: its files not refused are converted, and get their outcome.
+    GhostscriptBatch(Platform& platform, Drop& drop, GhostscriptProgram ghostscript, frmProgress& progress);
+    GhostscriptBatch(const GhostscriptBatch&) = delete;
+    GhostscriptBatch& operator=(const GhostscriptBatch&) = delete;
+
+    // How many files the batch converts.
+    static int sizeOf(const Drop& drop);
+
+    std::optional<ProgramCall> next() override;
+    void ended(const ProgramCall& call, const Outcome<ProgramExit>& exit) override;
+
+private:
+    ProgramCall callFor(const Conversion& conversion, int index) const;
+    // Ghostscript reported success: whether the PDF has its end, as a PDF must.
+    bool pdfComplete(const std::string& pdf);
+    void settled();
+
+    Platform& platform_;
+    Drop& drop_;
+    GhostscriptProgram ghostscript_;
+    frmProgress& progress_;
+    std::size_t nextFile_ = 0;
+    bool startFailed_ = false;
+    std::map<int, std::unique_ptr<PreviousPdf>> kept_;  // by the file's index, while its Ghostscript runs
+    int finished_ = 0;
+    int total_ = 0;
+};
+
+}  // namespace orvane
