@@ -76,10 +76,13 @@ public:
     // gs, which the process start looks up on the search path itself.
     Outcome<GhostscriptProgram> findGhostscript() override { return GhostscriptProgram{"", "gs"}; }
 
+    // The processors of this process's CPU affinity.
+    unsigned processorCount() const override;
     // With a display, the progress sink's window may show half a second after the
-    // start (its toolkit loaded meanwhile beside the watch); "中止" stops the program's
-    // whole process group (SIGTERM, SIGKILL two seconds later). Without one, never.
-    Outcome<ProgramExit> runProgram(const ProgramCall& call, ProgressSink& progress) override;
+    // first start (its toolkit loaded meanwhile beside the watch); "中止" stops every
+    // program's whole process group (SIGTERM, SIGKILL two seconds later). Without
+    // one, never.
+    void runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSink& progress) override;
 
     Status shellOpen(WindowHandle owner, const std::string& target) override;
     Outcome<int> moveToRecycleBin(WindowHandle owner, const std::string& path) override;

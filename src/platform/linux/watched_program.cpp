@@ -4,17 +4,21 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <deque>
+#include <memory>
 #include <optional>
+#include <utility>
 
+#include "platform/linux/latest_lines.h"
 #include "platform/linux/posix_io.h"
 #include "platform/linux/posix_process.h"
 #include "platform/linux/stop_signals.h"
+#include "platform/system_text.h"
 
 namespace orvane {
 
@@ -29,14 +33,10 @@ constexpr milliseconds kRefreshEvery{40};
 constexpr milliseconds kStopPatience{2000};
 // Without a process descriptor (kernels before 5.3) the end is looked for this often.
 constexpr milliseconds kLookForTheEndEvery{20};
-
-// One of the program's output streams, read from our end of its pipe and written
-// on to our own descriptor of the same number.
-struct PassedStream {
-    int read = -1;    // our end; -1 once the program has closed its end
-    int target = -1;  // STDOUT_FILENO or STDERR_FILENO
-    bool targetBroken = false;  // nobody reads our output any more: only drained
-};
+// What a program waiting for its turn to be passed on may have written before it is
+// made to wait: beyond this its pipes are not read, and it pauses at its next write
+// until its turn comes. Ghostscript's page lines take a few kilobytes.
+constexpr std::size_t kHeldBytes = std::size_t{1} << 20;
 
 // Both ends of a pipe, closed on every way out.
 class Pipe {
@@ -46,7 +46,7 @@ public:
     }
     ~Pipe() {
         closeWriteEnd();
-        if (ends_[0] >= 0) ::close(ends_[0]);
+        closeReadEnd();
     }
     Pipe(const Pipe&) = delete;
     Pipe& operator=(const Pipe&) = delete;
@@ -56,6 +56,10 @@ public:
     void closeWriteEnd() {
         if (ends_[1] >= 0) ::close(ends_[1]);
         ends_[1] = -1;
+    }
+    void closeReadEnd() {
+        if (ends_[0] >= 0) ::close(ends_[0]);
+        ends_[0] = -1;
     }
 
 private:
@@ -79,23 +83,6 @@ private:
     struct sigaction previous_ {};
 };
 
-// Reads what is there and passes it on; false once the program closed its end.
-bool passOn(PassedStream& stream, int index, LatestLines& latest) {
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(stream.read, buffer, sizeof buffer);
-        if (n > 0) {
-            const std::string_view piece(buffer, static_cast<std::size_t>(n));
-            if (!stream.targetBroken && !posix::writeAll(stream.target, piece)) stream.targetBroken = true;
-            latest.add(index, piece);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) return true;
-        return false;  // end of the stream, or an error that ends it as well
-    }
-}
-
 // Ghostscript runs as the leader of a process group of its own, without our
 // terminal's input: in a background group, reading the terminal would stop it (SIGTTIN)
 // and the run would wait for ever.
@@ -108,110 +95,252 @@ ProgramExit ending(const ProgramExit& exit, const posix::GroupStop& stop, const 
     return exit;
 }
 
-}  // namespace
+// The argument vector a call starts: a program the platform found by its path is
+// started from there; otherwise argv[0] is looked up on the search path.
+Outcome<std::vector<std::string>> argvOf(const ProgramCall& call) {
+    if (auto checked = refuseNul("start a program", call.argv); !checked) return checked.failure();
+    std::vector<std::string> argv = call.argv;
+    if (!call.program.empty() && !argv.empty()) argv.front() = call.program;
+    return argv;
+}
 
-void LatestLines::add(int stream, std::string_view piece) {
-    std::string& partial = partial_[stream];
-    for (;;) {
-        const std::size_t end = piece.find('\n');
-        const std::size_t from = partial.size();
-        partial += piece.substr(0, end);
-        partial.erase(std::remove(partial.begin() + static_cast<std::ptrdiff_t>(from), partial.end(), '\r'),
-                      partial.end());
-        keepTail(partial);
-        if (end == std::string_view::npos) break;
-        complete_.push_back(std::move(partial));
-        partial.clear();
-        if (complete_.size() > keep_) complete_.erase(complete_.begin());
-        piece.remove_prefix(end + 1);
+// A process descriptor (pidfd): readable once the program has ended. -1 on kernels
+// without one; glibc 2.36 declares pidfd_open without C linkage for C++, the system
+// call is the same.
+int processDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+// Our own standard output and error. A reader of ours that went away is written to
+// no more; the programs' runs matter more.
+class OurOutput {
+public:
+    void write(int target, std::string_view bytes) {
+        bool& broken = broken_[target == STDERR_FILENO ? 1 : 0];
+        if (!broken && !posix::writeAll(target, bytes)) broken = true;
     }
-    ++version_;
-}
 
-void LatestLines::keepTail(std::string& line) const {
-    if (line.size() <= lineBytes_) return;
-    std::size_t cut = line.size() - lineBytes_;
-    // A UTF-8 character's continuation bytes (10xxxxxx) go with the character's start.
-    while (cut < line.size() && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) ++cut;
-    line.erase(0, cut);
-}
+private:
+    bool broken_[2] = {false, false};
+};
 
-std::vector<std::string> LatestLines::lines() const {
-    std::vector<std::string> all = complete_;
-    for (const std::string& partial : partial_)
-        if (!partial.empty()) all.push_back(partial);
-    return all;
-}
+// One program of a watched batch, from its start until its output has been passed on.
+struct Watched {
+    explicit Watched(ProgramCall started) : call(std::move(started)) {}
+    ~Watched() {
+        if (process >= 0) ::close(process);
+    }
+    Watched(const Watched&) = delete;
+    Watched& operator=(const Watched&) = delete;
 
-Outcome<ProgramExit> runWatched(const std::vector<std::string>& argv, ProgressDisplay& display,
-                                milliseconds grace) {
-    Pipe out;
-    Pipe err;
-    if (!out.ok() || !err.ok()) return Failure{"cannot make pipes for " + argv.front()};
-    const posix::StopSignals signals;  // from before the start: none goes unseen
-    const Outcome<pid_t> started = posix::startProgram(argv, ghostscriptStart(out.writeEnd(), err.writeEnd()));
-    out.closeWriteEnd();  // the program holds them now; ours would keep the pipes open
-    err.closeWriteEnd();
+    ProgramCall call;
+    Pipe pipes[2];  // standard output and error, our ends read
+    pid_t pid = -1;
+    int process = -1;
+    LatestLines latest{64};
+    posix::GroupStop stopping{kStopPatience};
+    std::optional<ProgramExit> exit;  // once it has ended
+    // What it wrote while an earlier program's output was still being passed on: the
+    // target descriptor and the bytes, in the order written.
+    std::vector<std::pair<int, std::string>> held;
+    std::size_t heldBytes = 0;
+
+    bool running() const { return !exit; }
+    int readEnd(int stream) const { return pipes[stream].readEnd(); }
+    void closeStream(int stream) { pipes[stream].closeReadEnd(); }
+
+    void take(int stream, std::string_view piece, bool passedNow, OurOutput& output) {
+        latest.add(stream, piece);
+        const int target = stream == 0 ? STDOUT_FILENO : STDERR_FILENO;
+        if (passedNow) return output.write(target, piece);
+        if (held.empty() || held.back().first != target) held.emplace_back(target, std::string());
+        held.back().second += piece;
+        heldBytes += piece.size();
+    }
+    void passHeld(OurOutput& output) {
+        for (const auto& [target, bytes] : held) output.write(target, bytes);
+        held.clear();
+        heldBytes = 0;
+    }
+};
+
+Outcome<std::unique_ptr<Watched>> startWatched(const ProgramCall& call) {
+    const Outcome<std::vector<std::string>> argv = argvOf(call);
+    if (!argv) return argv.failure();
+    auto watched = std::make_unique<Watched>(call);
+    Pipe* pipes = watched->pipes;
+    if (!pipes[0].ok() || !pipes[1].ok()) return Failure{"cannot make pipes for " + argv->front()};
+    const Outcome<pid_t> started =
+        posix::startProgram(*argv, ghostscriptStart(pipes[0].writeEnd(), pipes[1].writeEnd()));
+    for (int stream = 0; stream < 2; ++stream) {
+        // The program holds them now; ours would keep the pipes open.
+        pipes[stream].closeWriteEnd();
+        ::fcntl(pipes[stream].readEnd(), F_SETFL, O_NONBLOCK);
+    }
     if (!started) return started.failure();
-    const pid_t pid = *started;
-    const auto start = Clock::now();
-
-    const PipeSignalIgnored pipeSignal;
-    PassedStream streams[2] = {{out.readEnd(), STDOUT_FILENO}, {err.readEnd(), STDERR_FILENO}};
-    for (const PassedStream& stream : streams) ::fcntl(stream.read, F_SETFL, O_NONBLOCK);
-    // glibc 2.36 declares pidfd_open without C linkage for C++; the system call is the same.
-    const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    LatestLines latest(64);
-
-    using Showing = ProgressDisplay::Showing;
-    std::optional<Showing> showing;  // nothing before the grace period is over
-    posix::GroupStop stopping(kStopPatience);
-    std::optional<ProgramExit> exit;
-    while (!exit) {
-        const auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
-        // Until the grace period ends, nothing but the program's end or output wakes
-        // us; while a display is shown, it is refreshed regularly.
-        milliseconds wait{-1};
-        if (!showing) wait = std::max(grace - elapsed, milliseconds{0});
-        if (showing == Showing::NotYet || showing == Showing::Shown || stopping.requested()) wait = kRefreshEvery;
-        if (process < 0 && (wait.count() < 0 || wait > kLookForTheEndEvery)) wait = kLookForTheEndEvery;
-
-        // A signal that came stays readable: looked at until the stop is under way.
-        const int signal = stopping.requested() ? -1 : signals.descriptor();
-        pollfd watched[4] = {{process, POLLIN, 0}, {streams[0].read, POLLIN, 0}, {streams[1].read, POLLIN, 0},
-                             {signal, POLLIN, 0}};
-        ::poll(watched, 4, static_cast<int>(wait.count()));
-        for (int i = 0; i < 2; ++i) {
-            if (streams[i].read >= 0 && watched[i + 1].revents != 0 && !passOn(streams[i], i, latest))
-                streams[i].read = -1;  // the Pipe still closes it
-        }
-        exit = posix::collectIfEnded(pid);
-        if (exit) break;
-
-        if (signals.received() != 0) stopping.request(pid);
-        const bool showNow = (!showing && Clock::now() - start >= grace) || showing == Showing::NotYet;
-        if (showNow && !stopping.requested()) showing = display.show();
-        const bool shown = showing == Showing::Shown;
-        if (shown && display.refresh(std::chrono::duration_cast<milliseconds>(Clock::now() - start), latest.lines()))
-            stopping.request(pid);
-        stopping.insist(pid);
-    }
-    if (process >= 0) ::close(process);
-    // What the program wrote just before its end. A child it left behind may hold the
-    // pipes open: only what is there now is taken.
-    for (int i = 0; i < 2; ++i)
-        if (streams[i].read >= 0) passOn(streams[i], i, latest);
-    if (showing == Showing::Shown) display.close();
-    stopping.finish(pid);
-    return ending(*exit, stopping, signals);
+    watched->pid = *started;
+    watched->process = processDescriptor(*started);
+    return watched;
 }
 
-Outcome<ProgramExit> runUnwatched(const std::vector<std::string>& argv) {
+// Reads what is there of one stream and takes it; closes the stream at its end.
+void readStream(Watched& program, int stream, bool passedNow, OurOutput& output) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(program.readEnd(stream), buffer, sizeof buffer);
+        if (n > 0) {
+            program.take(stream, std::string_view(buffer, static_cast<std::size_t>(n)), passedNow, output);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) return;
+        return program.closeStream(stream);  // the end, or an error that ends it as well
+    }
+}
+
+// The programs of one batch while it runs.
+class WatchedBatch {
+public:
+    WatchedBatch(ProgramBatch& batch, unsigned atOnce, ProgressDisplay* display, milliseconds grace)
+        : batch_(batch), atOnce_(std::max(atOnce, 1u)), display_(display), grace_(grace) {}
+
+    void run() {
+        const PipeSignalIgnored pipeSignal;
+        for (startWhatFits(); running_ > 0; startWhatFits()) {
+            waitForSomething();
+            readOutput();
+            collectEnded();
+            passOnInOrder();
+            if (signals_.received() != 0) stopAll();
+            watchOverDisplay();
+            for (const auto& program : order_)
+                if (program->running()) program->stopping.insist(program->pid);
+        }
+        passOnInOrder();
+        if (showing_ == ProgressDisplay::Showing::Shown) display_->close();
+    }
+
+private:
+    using Showing = ProgressDisplay::Showing;
+
+    void startWhatFits() {
+        while (more_ && !stopped_ && running_ < atOnce_) {
+            std::optional<ProgramCall> call = batch_.next();
+            if (!call) {
+                more_ = false;
+                break;
+            }
+            Outcome<std::unique_ptr<Watched>> started = startWatched(*call);
+            if (!started) {
+                batch_.ended(*call, started.failure());
+                continue;
+            }
+            order_.push_back(std::move(started).value());
+            ++running_;
+        }
+    }
+
+    // Until the grace period ends, nothing but a program's end or output wakes us;
+    // while a display is shown, or a stop is under way, it is looked at regularly.
+    void waitForSomething() {
+        const milliseconds elapsed = sinceStart();
+        milliseconds wait{-1};
+        if (display_ && !showing_) wait = std::max(grace_ - elapsed, milliseconds{0});
+        if (showing_ == Showing::NotYet || showing_ == Showing::Shown || stopped_) wait = kRefreshEvery;
+        std::vector<pollfd> watched;
+        // A signal that came stays readable: looked at until the stop is under way.
+        watched.push_back({stopped_ ? -1 : signals_.descriptor(), POLLIN, 0});
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            const Watched& program = *order_[i];
+            if (!program.running()) continue;
+            if (program.process < 0 && (wait.count() < 0 || wait > kLookForTheEndEvery)) wait = kLookForTheEndEvery;
+            watched.push_back({program.process, POLLIN, 0});
+            // A program whose output waits for its turn and has written enough waits too.
+            const bool readable = i == 0 || program.heldBytes < kHeldBytes;
+            for (int stream = 0; stream < 2; ++stream)
+                watched.push_back({readable ? program.readEnd(stream) : -1, POLLIN, 0});
+        }
+        ::poll(watched.data(), watched.size(), static_cast<int>(wait.count()));
+    }
+
+    void readOutput() {
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            Watched& program = *order_[i];
+            if (!program.running() || (i > 0 && program.heldBytes >= kHeldBytes)) continue;
+            for (int stream = 0; stream < 2; ++stream)
+                if (program.readEnd(stream) >= 0) readStream(program, stream, i == 0, output_);
+        }
+    }
+
+    void collectEnded() {
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            Watched& program = *order_[i];
+            if (!program.running()) continue;
+            const std::optional<ProgramExit> exit = posix::collectIfEnded(program.pid);
+            if (!exit) continue;
+            // What it wrote just before its end. A child it left behind may hold the
+            // pipes open: only what is there now is taken.
+            for (int stream = 0; stream < 2; ++stream) {
+                if (program.readEnd(stream) >= 0) readStream(program, stream, i == 0, output_);
+                program.closeStream(stream);
+            }
+            program.stopping.finish(program.pid);
+            program.exit = ending(*exit, program.stopping, signals_);
+            --running_;
+            batch_.ended(program.call, *program.exit);
+        }
+    }
+
+    // The first program's output goes on as it comes; once it has ended, the next
+    // one's kept output follows, and then its output as it comes.
+    void passOnInOrder() {
+        while (!order_.empty()) {
+            order_.front()->passHeld(output_);
+            if (order_.front()->running()) return;
+            order_.pop_front();
+        }
+    }
+
+    void stopAll() {
+        stopped_ = true;
+        for (const auto& program : order_)
+            if (program->running()) program->stopping.request(program->pid);
+    }
+
+    void watchOverDisplay() {
+        if (!display_ || stopped_ || running_ == 0) return;
+        const bool showNow = (!showing_ && sinceStart() >= grace_) || showing_ == Showing::NotYet;
+        if (showNow) showing_ = display_->show();
+        if (showing_ == Showing::Shown && display_->refresh(sinceStart(), runningPrograms())) stopAll();
+    }
+
+    std::vector<RunningProgram> runningPrograms() const {
+        std::vector<RunningProgram> running;
+        for (const auto& program : order_)
+            if (program->running()) running.push_back({&program->call, program->latest.lines()});
+        return running;
+    }
+
+    milliseconds sinceStart() const { return std::chrono::duration_cast<milliseconds>(Clock::now() - start_); }
+
+    ProgramBatch& batch_;
+    const unsigned atOnce_;
+    ProgressDisplay* display_;
+    const milliseconds grace_;
+    const posix::StopSignals signals_;  // from before the first start: none goes unseen
+    const Clock::time_point start_ = Clock::now();
+    OurOutput output_;
+    std::deque<std::unique_ptr<Watched>> order_;  // started, in order, until passed on
+    unsigned running_ = 0;
+    bool more_ = true;
+    bool stopped_ = false;
+    std::optional<Showing> showing_;  // nothing before the grace period is over
+};
+
+Outcome<ProgramExit> runAlone(const std::vector<std::string>& argv) {
     const posix::StopSignals signals;
     const Outcome<pid_t> started = posix::startProgram(argv, ghostscriptStart(posix::kInherit, posix::kInherit));
     if (!started) return started.failure();
     const pid_t pid = *started;
-    const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    const int process = processDescriptor(pid);
     posix::GroupStop stopping(kStopPatience);
     std::optional<ProgramExit> exit;
     while (!(exit = posix::collectIfEnded(pid))) {
@@ -228,6 +357,26 @@ Outcome<ProgramExit> runUnwatched(const std::vector<std::string>& argv) {
     if (process >= 0) ::close(process);
     stopping.finish(pid);
     return ending(*exit, stopping, signals);
+}
+
+}  // namespace
+
+void runWatched(ProgramBatch& batch, unsigned atOnce, ProgressDisplay* display, milliseconds grace) {
+    WatchedBatch(batch, atOnce, display, grace).run();
+}
+
+void runUnwatched(ProgramBatch& batch) {
+    while (const std::optional<ProgramCall> call = batch.next()) {
+        const Outcome<std::vector<std::string>> argv = argvOf(*call);
+        if (!argv) {
+            batch.ended(*call, argv.failure());
+            continue;
+        }
+        // A stop signal stops this program; the batch starts no further one then.
+        const Outcome<ProgramExit> exit = runAlone(*argv);
+        batch.ended(*call, exit);
+        if (exit && exit->kind == ProgramExit::Kind::Cancelled) return;
+    }
 }
 
 }  // namespace orvane

@@ -41,8 +41,8 @@ inline void whenModalOpens(std::function<void(QWidget*)> answer) {
 // A run nobody watches: nothing is shown, nobody asks to stop.
 class Unwatched final : public ProgressSink {
 public:
-    bool showNow(const ProgramCall&) override { return false; }
-    void progressed(std::chrono::milliseconds, const std::vector<std::string>&) override {}
+    bool showNow() override { return false; }
+    void progressed(std::chrono::milliseconds, const std::vector<RunningProgram>&) override {}
     bool stopRequested() const override { return false; }
     void ended() override {}
 };

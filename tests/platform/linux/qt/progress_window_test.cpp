@@ -20,8 +20,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/linux/linux_platform.h"
 #include "windows/frmProgress.h"
@@ -54,13 +57,12 @@ public:
     SlowGhostscript(const SlowGhostscript&) = delete;
     SlowGhostscript& operator=(const SlowGhostscript&) = delete;
 
-    ProgramCall call(int index = 1, int total = 1) const {
+    ProgramCall call(const std::string& file = "報告書 v2.ps", int index = 1) const {
         ProgramCall call;
-        call.argv = {"gs", "-dBATCH", "-f", (folder_ / "報告書 v2.ps").string()};
-        call.commandLine = "gs -dBATCH -f '" + (folder_ / "報告書 v2.ps").string() + "'";
-        call.subject = (folder_ / "報告書 v2.ps").string();
+        call.argv = {"gs", "-dBATCH", "-f", (folder_ / file).string()};
+        call.commandLine = "gs -dBATCH -f '" + (folder_ / file).string() + "'";
+        call.subject = (folder_ / file).string();
         call.index = index;
-        call.total = total;
         return call;
     }
 
@@ -88,8 +90,26 @@ struct Watch {
     std::optional<Clock::time_point> pressedAt;
 };
 
-Outcome<ProgramExit> runWatching(const ProgramCall& call, Watch& watch,
-                                 const std::function<bool(QWidget*)>& pressWhen) {
+// The calls of a batch in their order, and how each ended, by index.
+class ListedBatch final : public ProgramBatch {
+public:
+    explicit ListedBatch(std::vector<ProgramCall> calls) : calls_(std::move(calls)) {}
+    std::optional<ProgramCall> next() override {
+        if (given_ == calls_.size()) return std::nullopt;
+        return calls_[given_++];
+    }
+    void ended(const ProgramCall& call, const Outcome<ProgramExit>& exit) override { exits.emplace(call.index, exit); }
+    std::map<int, Outcome<ProgramExit>> exits;
+
+private:
+    std::vector<ProgramCall> calls_;
+    std::size_t given_ = 0;
+};
+
+// Runs the calls as a batch, `atOnce` at a time, with the window told that the files
+// of `total` before these are done.
+std::map<int, Outcome<ProgramExit>> runWatching(const std::vector<ProgramCall>& calls, unsigned atOnce, Watch& watch,
+                                                const std::function<bool(QWidget*)>& pressWhen, int total = 1) {
     const auto start = Clock::now();
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
@@ -107,7 +127,16 @@ Outcome<ProgramExit> runWatching(const ProgramCall& call, Watch& watch,
     });
     look.start(20);
     frmProgress progress(*gPlatform);
-    return gPlatform->runProgram(call, progress);
+    progress.ShowFinished(total - static_cast<int>(calls.size()), total);
+    ListedBatch batch(calls);
+    gPlatform->runPrograms(batch, atOnce, progress);
+    return batch.exits;
+}
+
+Outcome<ProgramExit> runWatching(const ProgramCall& call, Watch& watch, const std::function<bool(QWidget*)>& pressWhen,
+                                 int total = 1) {
+    const auto exits = runWatching(std::vector<ProgramCall>{call}, 1, watch, pressWhen, total);
+    return exits.at(call.index);
 }
 
 TEST(ProgressWindow, AppearsAfterHalfASecondAndStopsGhostscriptOnCancel) {
@@ -115,16 +144,16 @@ TEST(ProgressWindow, AppearsAfterHalfASecondAndStopsGhostscriptOnCancel) {
     Watch watch;
     const auto start = Clock::now();
 
-    const auto exit = runWatching(gs.call(2, 3), watch, [](QWidget* window) {
+    const auto exit = runWatching(gs.call(), watch, [](QWidget* window) {
         return labelText(window, "lblOutput").find("Page 1") != std::string::npos;
-    });
+    }, 3);
 
     ASSERT_TRUE(exit.ok()) << exit.failure().reason;
     EXPECT_EQ(exit->kind, ProgramExit::Kind::Cancelled);
     ASSERT_TRUE(watch.firstSeen);
     EXPECT_GE(watch.firstSeen->count(), 500);
     EXPECT_EQ(watch.file, "変換中: 報告書 v2.ps");
-    EXPECT_EQ(watch.count, "ファイル 2 / 3");
+    EXPECT_EQ(watch.count, "完了 2 / 3");
     EXPECT_EQ(watch.output.rfind("GPL Ghostscript (slow double)\nPage 1\n", 0), 0u) << watch.output;
     // The double went at the terminate signal, well before its 30 seconds.
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
@@ -156,6 +185,33 @@ TEST(ProgressWindow, ClosesByItselfWhenGhostscriptEnds) {
     EXPECT_EQ(exit->kind, ProgramExit::Kind::Exited);
     EXPECT_EQ(exit->exitCode, 3);
     EXPECT_TRUE(watch.firstSeen);
+    EXPECT_EQ(shownProgressWindow(), nullptr);
+}
+
+// Two files at once: the window names both, shows the latest lines of each under its
+// name, and "中止" stops both doubles (each in its process group); the third file,
+// waiting for a place, never starts.
+TEST(ProgressWindow, ShowsEveryFileRunningAndStopsThemAll) {
+    const SlowGhostscript gs("echo \"Page 1 of ${3##*/}\"\nexec sleep 30\n");
+    Watch watch;
+    const auto start = Clock::now();
+
+    const auto exits = runWatching({gs.call("a.ps", 1), gs.call("b.ps", 2), gs.call("c.ps", 3)}, 2, watch,
+                                   [](QWidget* window) {
+                                       const std::string output = labelText(window, "lblOutput");
+                                       return output.find("a.ps: Page 1 of a.ps") != std::string::npos &&
+                                              output.find("b.ps: Page 1 of b.ps") != std::string::npos;
+                                   },
+                                   3);
+
+    ASSERT_EQ(exits.size(), 2u);
+    for (const int index : {1, 2}) {
+        ASSERT_TRUE(exits.at(index).ok()) << exits.at(index).failure().reason;
+        EXPECT_EQ(exits.at(index)->kind, ProgramExit::Kind::Cancelled) << index;
+    }
+    EXPECT_EQ(watch.file, "変換中: a.ps、b.ps");
+    EXPECT_EQ(watch.count, "完了 0 / 3");
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(shownProgressWindow(), nullptr);
 }
 
