@@ -90,7 +90,6 @@ gs_one_after_another() {
     gs "${arguments[@]}" || return 1
   done
 }
-convert_one_file() { "$program" "${inputs[0]}"; }
 
 # Runs one way with its output discarded and sets `took` to the microseconds it took,
 # by bash's own clock (no process is started to read the time).
@@ -173,15 +172,16 @@ sample_tree() {
   done
 }
 
-# Runs a command in the background, sampling its tree every 20 ms until it has ended;
-# sets `peak_kb` to the largest sum seen. The wait between samples is a read that
+# Starts the program with the files named, in the background and itself the root of
+# the tree (no shell of ours in between to count), and samples the tree every 20 ms
+# until it has ended; sets `peak_kb` to the largest sum seen. The wait between samples is a read that
 # times out on a pipe nobody writes to, so sampling starts no process of its own.
 peak_kb=0
 sampled_run() {
-  local command=$1 pid state pause status=0
+  local pid state pause status=0
   rm -f "${pdfs[@]}"
   exec {pause}<> <(:)
-  "$command" >/dev/null 2>&1 &
+  "$program" "$@" >/dev/null 2>&1 &
   pid=$!
   peak_kb=0
   while { read -r state </proc/$pid/stat; } 2>/dev/null; do
@@ -193,16 +193,17 @@ sampled_run() {
   done
   exec {pause}<&-
   wait "$pid" || status=$?
-  ((status == 0)) || { echo "$command failed (exit status $status)" >&2; return 1; }
+  ((status == 0)) || { echo "orvane failed on $# files (exit status $status)" >&2; return 1; }
 }
 
-# The largest peak of a few sampled runs of a command, into `largest_kb`.
+# The largest peak of a few sampled runs of the program on the files named, into
+# `largest_kb`.
 largest_kb=0
 largest_peak() {
   local i
   largest_kb=0
   for ((i = 0; i < memory_runs; i++)); do
-    sampled_run "$1"
+    sampled_run "$@"
     ((peak_kb <= largest_kb)) || largest_kb=$peak_kb
   done
 }
@@ -225,9 +226,9 @@ line "orvane, one drop of $files files" "median $drop ms"
 line "gs $files times, one after another" "median $sequential ms"
 line "median of the per-round ratios" "$ratio   (goal: at most 1/$cores + 0.15 = $goal) $(verdict "$met")"
 
-largest_peak convert_one_file
+largest_peak "${inputs[0]}"
 one_kb=$largest_kb
-largest_peak drop_on_program
+largest_peak "${inputs[@]}"
 drop_kb=$largest_kb
 echo "peak memory of orvane and all it started, summed at one moment (sampled every 20 ms,"
 echo "the largest of $memory_runs runs):"
