@@ -14,8 +14,13 @@
 #     shown (scripts/bench-settings-window.sh), when Xvfb is there.
 #  4. A run whose Ghostscript writes one line of 64 and 192 MB without a line break,
 #     with and without a display: seconds and peak memory (scripts/bench-long-line.sh).
+#  5. Eight files of 40 pages in one drop, which the program converts several at once,
+#     against the same Ghostscript commands one after another, BATCH_ROUNDS alternating
+#     rounds: the median of the per-round ratios against 1/cores + 0.15, and the peak
+#     memory of the whole drop against one file's (scripts/bench-batch.sh).
 #
-# Usage: scripts/benchmark.sh [build-dir]   (default build/release; PAIRS=30, OWN_PAIRS=300)
+# Usage: scripts/benchmark.sh [build-dir]
+#   (default build/release; PAIRS=30, OWN_PAIRS=300, BATCH_ROUNDS=7)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-folders.sh
@@ -162,3 +167,6 @@ if command -v xvfb-run >/dev/null && [ -x scripts/bench-settings-window.sh ]; th
   echo
   scripts/with-display.sh scripts/bench-long-line.sh "$build/bin/orvane"
 fi
+
+echo
+scripts/bench-batch.sh "$build"
