@@ -37,6 +37,15 @@ std::array<bool, kStopSignals.size()> installed{};
 // How often a stopped group is looked at for what is left of it.
 constexpr std::chrono::milliseconds kLookAtTheGroupEvery{20};
 
+// Opens the pipe through which the handler wakes whoever waits. False: none could be made.
+bool openWakePipe() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    wakeRead = ends[0];
+    wakeWrite = ends[1];
+    return true;
+}
+
 bool groupHasMembers(pid_t group) { return ::kill(-group, 0) == 0 || errno == EPERM; }
 
 }  // namespace
@@ -49,10 +58,7 @@ bool isStopSignal(int signal) {
 
 StopSignals::StopSignals() {
     caughtSignal = 0;
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    wakeRead = ends[0];
-    wakeWrite = ends[1];
+    if (!openWakePipe()) return;
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
         struct sigaction current {};
         ::sigaction(kStopSignals[i], nullptr, &current);
