@@ -49,14 +49,36 @@ std::string environmentValue(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
+// The connection that found the X server answering, held until Qt has made its own.
+// An X server resets when its last client goes (Xvfb, a bare server of a kiosk or a
+// test) and may refuse whoever connects meanwhile: hanging up at once could make
+// the probe's answer wrong a moment later, and Qt end the process.
+class X11Probe {
+public:
+    ~X11Probe() { release(); }
+    bool connect() {
+        release();
+        connection_ = xcb_connect(nullptr, nullptr);
+        return xcb_connection_has_error(connection_) == 0;
+    }
+    void release() {
+        if (connection_) xcb_disconnect(connection_);
+        connection_ = nullptr;
+    }
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+};
+
+X11Probe x11Probe;
+
 // Qt ends the process (qFatal) when its platform plugin cannot connect, so whether a
 // display answers is found out before a QApplication is made.
 bool x11DisplayAnswers() {
     if (environmentValue("DISPLAY").empty()) return false;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
+    if (x11Probe.connect()) return true;
+    x11Probe.release();
+    return false;
 }
 
 bool waylandPluginInstalled() {
@@ -298,6 +320,7 @@ private:
         static char* qtArgv[] = {programName, platformOption, platformName.data(), nullptr};
         // The application lives until the process ends through endProcess().
         new QApplication(qtArgc, qtArgv);
+        x11Probe.release();
         installQtTranslations();
         return true;
     }
