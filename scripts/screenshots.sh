@@ -70,31 +70,32 @@ import -window root -crop 1024x768+0+0 "$out/desktop.png"
 kill "${pids[-1]}"
 sleep 0.5
 
-# The progress window: three files dropped together, the second one taking its time
-# in a Ghostscript double that talks as Ghostscript does.
+# The progress window: three files dropped together and converted two at a time, the
+# first one quick, the other two taking their time in a Ghostscript double that talks
+# as Ghostscript does.
 printf '[PDFOUT]\nPath=Default\n[Command]\nCopy=No\nOpen=No\nPDFOpen=No\nPSKill=No\n' > "$work/orvane/Setting.ini"
 mkdir -p "$work/tools" "$work/docs"
 cat > "$work/tools/gs" <<'DOUBLE'
 #!/bin/sh
 for a in "$@"; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done
 printf '%%PDF-1.7\n%%%%EOF\n' > "$out"
-case $out in *報告書*) ;; *) exit 0;; esac
+case $out in *はじめに*) exit 0;; esac
 echo 'GPL Ghostscript 10.0.0 (2022-09-21)'
-echo 'Copyright (C) 2022 Artifex Software, Inc.  All rights reserved.'
 echo 'Processing pages 1 through 12.'
 for page in 1 2 3 4; do sleep 0.3; echo "Page $page"; done
-echo 'Loading NimbusSans-Regular font from /usr/share/ghostscript/10.00.0/Resource/Font/NimbusSans-Regular... done.'
 exec sleep 30
 DOUBLE
 chmod +x "$work/tools/gs"
 for name in 'はじめに.ps' '報告書 2026年12月.ps' '付録.ps'; do printf '%%!PS\nshowpage\n' > "$work/docs/$name"; done
-(cd "$work" && PATH="$work/tools:$PATH" exec "$work/orvane/orvane" "$work/docs/はじめに.ps" "$work/docs/報告書 2026年12月.ps" "$work/docs/付録.ps" >/dev/null) &
+# Two processors for the program, whatever this machine has.
+(cd "$work" && PATH="$work/tools:$PATH" exec taskset -c 0,1 "$work/orvane/orvane" "$work/docs/はじめに.ps" \
+  "$work/docs/報告書 2026年12月.ps" "$work/docs/付録.ps" >/dev/null) &
 pids+=($!)
 progress=$(xdotool search --sync --onlyvisible --name '^PDF作成Orvane$' | head -1)
 sleep 2
 import -window "$progress" -frame "$out/progress.png"
 # "中止" (cmdCancel: 5220, 2850 twips, 1200 × 390; its centre at 388, 203 px) stops the
-# double; the message that follows is answered.
+# doubles; the message that follows is answered.
 xdotool mousemove --window "$progress" 388 203 click 1
 sleep 1
 for box in $(xdotool search --onlyvisible --name '^PDF作成Orvane$'); do xdotool key --window "$box" Return || true; done
