@@ -18,10 +18,7 @@ pages=40
 memory_runs=3  # the largest of a few sampled peaks: a sample can fall just beside one
 ((rounds >= 1)) || { echo "BATCH_ROUNDS must be at least 1" >&2; exit 2; }
 
-# Configure once; the build is incremental, so an up-to-date tree costs nothing.
-[ -f "$build/CMakeCache.txt" ] ||
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target orvane orvane_qt >/dev/null
+build_program_for_measuring "$build"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

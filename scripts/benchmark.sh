@@ -29,10 +29,7 @@ pairs=${PAIRS:-30}
 own_pairs=${OWN_PAIRS:-300}
 ((pairs >= 30)) || { echo "PAIRS must be at least 30" >&2; exit 2; }
 
-# Configure once; the build is incremental, so an up-to-date tree costs nothing.
-[ -f "$build/CMakeCache.txt" ] ||
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target orvane orvane_qt >/dev/null
+build_program_for_measuring "$build"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

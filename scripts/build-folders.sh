@@ -20,3 +20,13 @@ built_linux_program() {
   echo "no built program in $release_build or $test_build: run ./run.sh or ./test.sh first" >&2
   return 1
 }
+
+# Builds the Linux program and its Qt module for the benchmark scripts: a release build
+# without the tests, configured once; the build is incremental, so an up-to-date tree
+# costs nothing.
+build_program_for_measuring() {
+  local build=$1
+  [ -f "$build/CMakeCache.txt" ] ||
+    cmake -S "$orvane_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$build" --target orvane orvane_qt >/dev/null
+}
