@@ -157,6 +157,9 @@ Next modOrvane::convertEach() {
     frmProgress progress(platform_);
     GhostscriptBatch batch(platform_, drop_, *ghostscript, progress);
     platform_.runPrograms(batch, atOnce, progress);
+    // The person or the session asked the program itself to end: it ends now, without
+    // a word and without anything further, as a program ended by that signal would.
+    if (drop_.stopSignal() != 0) return Next::Ended;
 
     // Told in the order of the files, whatever order Ghostscript finished them in.
     for (const Conversion& conversion : drop_.files)
@@ -171,18 +174,12 @@ Next modOrvane::tellOutcome(const Conversion& conversion) {
         return checks_.refuse(message::kPdfNotWritable, conversion.pdf(), &conversion) == Verdict::RunEnded
                    ? Next::Ended
                    : Next::GoOn;
+    // Refused before, or the run stopped before its turn: nothing happened to it.
+    if (!conversion.startFailure && !conversion.ghostscript) return Next::GoOn;
     routes_.arm(Route::Ghostscript);
     if (conversion.startFailure) return routes_.follow(*conversion.startFailure);
-    // Refused before, or the run stopped before its turn: nothing happened to it.
-    if (!conversion.ghostscript) return Next::GoOn;
 
     const ProgramExit& exit = conversion.ghostscript->exit;
-    if (exit.kind == ProgramExit::Kind::Cancelled && exit.stopSignal != 0) {
-        // The person or the session asked the program itself to end: it ends now,
-        // without a word and without anything further, as a program ended by that
-        // signal would.
-        return Next::Ended;
-    }
     if (exit.kind == ProgramExit::Kind::Cancelled) {
         // The person stopped it: the run ends here, with nothing opened, copied or
         // thrown away, and no further file converted.

@@ -129,19 +129,20 @@ TEST(ConcurrentFiles, AStartThatFailsStartsNoFurtherFile) {
 }
 
 // A signal to the program stops every Ghostscript running: each previous PDF is back,
-// one that finished before stays, and the run ends silently with the signal's status.
+// one that finished before stays, and the run ends silently with the signal's status,
+// saying nothing even of a file that had failed before.
 TEST(ConcurrentFiles, AStopSignalStopsEveryFileRunning) {
-    FakePlatform platform = droppedAtOnce({kA, kB, kC, kD}, 3);
-    platform.programExits = {{}, {}, {ProgramExit::Kind::Cancelled, 0, 15}, {}};
-    platform.programEndOrder = {1, 3};
+    FakePlatform platform = droppedAtOnce({kA, kB, kC, kD, R"(C:\Work\e.ps)"}, 3);
+    platform.programExits = {{}, {ProgramExit::Kind::Exited, 1}, {}, {ProgramExit::Kind::Cancelled, 0, 15}, {}};
+    platform.programEndOrder = {1, 2, 4};
 
     const MainResult result = runMain(platform);
 
-    EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", "gs", "gs", "gs"}));
-    EXPECT_EQ(platform.programsEnded, (std::vector<int>{1, 3, 2, 4}));
+    EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", "gs", "gs", "gs", "gs"}));
+    EXPECT_EQ(platform.programsEnded, (std::vector<int>{1, 2, 4, 3, 5}));
     EXPECT_EQ(result.exitStatus, 128 + 15);
     EXPECT_EQ(platform.diskFiles[R"(C:\Work\a.pdf)"].rfind("PDF of", 0), 0u);
-    for (const char* pdf : {R"(C:\Work\b.pdf)", R"(C:\Work\c.pdf)", R"(C:\Work\d.pdf)"})
+    for (const char* pdf : {R"(C:\Work\b.pdf)", R"(C:\Work\c.pdf)", R"(C:\Work\d.pdf)", R"(C:\Work\e.pdf)"})
         EXPECT_EQ(platform.diskFiles[pdf], "old") << pdf;
 }
 
