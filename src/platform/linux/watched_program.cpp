@@ -305,9 +305,11 @@ private:
             if (program->running()) program->stopping.request(program->pid);
     }
 
+    // A shown display stays refreshed while a stop is under way, so that its window
+    // keeps answering until the last program has gone.
     void watchOverDisplay() {
-        if (!display_ || stopped_ || running_ == 0) return;
-        const bool showNow = (!showing_ && sinceStart() >= grace_) || showing_ == Showing::NotYet;
+        if (!display_ || running_ == 0) return;
+        const bool showNow = !stopped_ && ((!showing_ && sinceStart() >= grace_) || showing_ == Showing::NotYet);
         if (showNow) showing_ = display_->show();
         if (showing_ == Showing::Shown && display_->refresh(sinceStart(), runningPrograms())) stopAll();
     }
