@@ -17,8 +17,11 @@ export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
 
 echo "Ghostscript writing one line without a line break (a double that writes and ends):"
 for megabytes in 64 192; do
+  # It also writes a whole PDF: a run that made none would end with a message box.
   cat >"$work/tools/gs" <<GS
 #!/bin/sh
+for a in "\$@"; do case \$a in -sOutputFile=*) out=\${a#-sOutputFile=};; esac; done
+printf '%%PDF-1.7\\n%%%%EOF\\n' >"\$out"
 head -c $((megabytes * 1000000)) /dev/zero | tr '\\0' x
 GS
   chmod +x "$work/tools/gs"
