@@ -94,6 +94,37 @@ TEST_F(OrvaneAtOnce, TellsPrintsAndActsInTheOrderOfTheFilesWhateverOrderTheyFini
     EXPECT_EQ(namesIn(trash() / "files"), (std::set<std::string>{"one.ps", "three.ps"}));
 }
 
+// A later file's Ghostscript that writes a lot while the first one still runs is made
+// to wait for its turn once a megabyte of its output is kept; none of its output is
+// lost, and it comes after the first file's.
+TEST_F(OrvaneAtOnce, ALaterFileThatWritesMuchWaitsForItsTurnAndLosesNothing) {
+    if (processorsHere() < 2) GTEST_SKIP() << "one processor: one Ghostscript at a time";
+    writeFile(work() / "one.ps", "%!PS\n");
+    writeFile(work() / "two.ps", "%!PS\n");
+    // two.ps: 40,000 numbered lines (about 3 MB), then "wrote all" in the log; one.ps
+    // waits for that (at most three seconds) before it ends.
+    tool("gs", "#!/bin/sh\n"
+               "for a in \"$@\"; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
+               "printf '%%PDF-1.7\\n%%%%EOF\\n' > \"$out\"\n"
+               "case $out in\n"
+               "*two.pdf) seq -f 'line %g of two, padded to about seventy-five bytes ..........' 40000\n"
+               "          echo 'wrote all' >> '" + log().string() + "';;\n"
+               "*) for i in $(seq 30); do grep -qx 'wrote all' '" + log().string() + "' && break; sleep 0.1; done\n"
+               "   echo 'end one' >> '" + log().string() + "'; echo 'one done';;\n"
+               "esac\n");
+
+    const Finished run = orvane({(work() / "one.ps").string(), (work() / "two.ps").string()});
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(lines(readFile(log())), (std::vector<std::string>{"end one", "wrote all"}));
+    const std::vector<std::string> out = lines(run.out);
+    ASSERT_EQ(out.size(), 40001u);
+    EXPECT_EQ(out.front(), "one done");
+    for (std::size_t i = 1; i < out.size(); ++i)
+        ASSERT_EQ(out[i].rfind("line " + std::to_string(i) + " of two", 0), 0u) << out[i];
+}
+
 // Half a minute of work for Ghostscript, which begins its PDF at once.
 const char* const kLongPostScript = "%!PS\n0 1 1200000000 { pop } for\nshowpage\n";
 

@@ -181,13 +181,15 @@ Outcome<std::unique_ptr<Watched>> startWatched(const ProgramCall& call) {
     return watched;
 }
 
-// Reads what is there of one stream and takes it; closes the stream at its end.
-void readStream(Watched& program, int stream, bool passedNow, OurOutput& output) {
+// Reads what is there of one stream, up to `budget` bytes, and takes it; closes the
+// stream at its end.
+void readStream(Watched& program, int stream, bool passedNow, OurOutput& output, std::size_t budget) {
     char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(program.readEnd(stream), buffer, sizeof buffer);
+    for (std::size_t taken = 0; taken < budget;) {
+        const ssize_t n = ::read(program.readEnd(stream), buffer, std::min(sizeof buffer, budget - taken));
         if (n > 0) {
             program.take(stream, std::string_view(buffer, static_cast<std::size_t>(n)), passedNow, output);
+            taken += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -195,6 +197,12 @@ void readStream(Watched& program, int stream, bool passedNow, OurOutput& output)
         return program.closeStream(stream);  // the end, or an error that ends it as well
     }
 }
+
+// What one look takes of a stream: a pipe's worth, so that a program that writes
+// without pause does not keep the others, the display and a stop waiting.
+constexpr std::size_t kReadPerLook = std::size_t{64} << 10;
+// What is left in a pipe when its program has ended: at most the largest pipe.
+constexpr std::size_t kLeftInAPipe = std::size_t{1} << 20;
 
 // The programs of one batch while it runs.
 class WatchedBatch {
@@ -264,9 +272,13 @@ private:
     void readOutput() {
         for (std::size_t i = 0; i < order_.size(); ++i) {
             Watched& program = *order_[i];
-            if (!program.running() || (i > 0 && program.heldBytes >= kHeldBytes)) continue;
-            for (int stream = 0; stream < 2; ++stream)
-                if (program.readEnd(stream) >= 0) readStream(program, stream, i == 0, output_);
+            if (!program.running()) continue;
+            for (int stream = 0; stream < 2; ++stream) {
+                // A program whose output waits for its turn gets what is left below the limit.
+                const std::size_t room = i == 0 ? kReadPerLook : kHeldBytes - std::min(kHeldBytes, program.heldBytes);
+                if (program.readEnd(stream) >= 0 && room > 0)
+                    readStream(program, stream, i == 0, output_, std::min(room, kReadPerLook));
+            }
         }
     }
 
@@ -279,7 +291,7 @@ private:
             // What it wrote just before its end. A child it left behind may hold the
             // pipes open: only what is there now is taken.
             for (int stream = 0; stream < 2; ++stream) {
-                if (program.readEnd(stream) >= 0) readStream(program, stream, i == 0, output_);
+                if (program.readEnd(stream) >= 0) readStream(program, stream, i == 0, output_, kLeftInAPipe);
                 program.closeStream(stream);
             }
             program.stopping.finish(program.pid);
