@@ -37,6 +37,11 @@ constexpr milliseconds kLookForTheEndEvery{20};
 // made to wait: beyond this its pipes are not read, and it pauses at its next write
 // until its turn comes. Ghostscript's page lines take a few kilobytes.
 constexpr std::size_t kHeldBytes = std::size_t{1} << 20;
+// What one look takes of a stream: a pipe's worth, so that a program that writes
+// without pause does not keep the others, the display and a stop waiting.
+constexpr std::size_t kReadPerLook = std::size_t{64} << 10;
+// What is left in a pipe when its program has ended: at most the largest pipe.
+constexpr std::size_t kLeftInAPipe = std::size_t{1} << 20;
 
 // Both ends of a pipe, closed on every way out.
 class Pipe {
@@ -144,6 +149,12 @@ struct Watched {
     std::size_t heldBytes = 0;
 
     bool running() const { return !exit; }
+    // How much of its output one look may take: a pipe's worth when it is passed on
+    // now; when it waits for its turn, no more than is left below the limit.
+    std::size_t roomToRead(bool passedNow) const {
+        if (passedNow) return kReadPerLook;
+        return std::min(kReadPerLook, kHeldBytes - std::min(kHeldBytes, heldBytes));
+    }
     int readEnd(int stream) const { return pipes[stream].readEnd(); }
     void closeStream(int stream) { pipes[stream].closeReadEnd(); }
 
@@ -198,11 +209,6 @@ void readStream(Watched& program, int stream, bool passedNow, OurOutput& output,
     }
 }
 
-// What one look takes of a stream: a pipe's worth, so that a program that writes
-// without pause does not keep the others, the display and a stop waiting.
-constexpr std::size_t kReadPerLook = std::size_t{64} << 10;
-// What is left in a pipe when its program has ended: at most the largest pipe.
-constexpr std::size_t kLeftInAPipe = std::size_t{1} << 20;
 
 // The programs of one batch while it runs.
 class WatchedBatch {
@@ -212,7 +218,7 @@ public:
 
     void run() {
         const PipeSignalIgnored pipeSignal;
-        for (startWhatFits(); running_ > 0; startWhatFits()) {
+        for (startWhatFits(); running() > 0; startWhatFits()) {
             waitForSomething();
             readOutput();
             collectEnded();
@@ -230,7 +236,7 @@ private:
     using Showing = ProgressDisplay::Showing;
 
     void startWhatFits() {
-        while (more_ && !stopped_ && running_ < atOnce_) {
+        while (more_ && !stopped_ && running() < atOnce_) {
             std::optional<ProgramCall> call = batch_.next();
             if (!call) {
                 more_ = false;
@@ -242,7 +248,6 @@ private:
                 continue;
             }
             order_.push_back(std::move(started).value());
-            ++running_;
         }
     }
 
@@ -262,7 +267,7 @@ private:
             if (program.process < 0 && (wait.count() < 0 || wait > kLookForTheEndEvery)) wait = kLookForTheEndEvery;
             watched.push_back({program.process, POLLIN, 0});
             // A program whose output waits for its turn and has written enough waits too.
-            const bool readable = i == 0 || program.heldBytes < kHeldBytes;
+            const bool readable = program.roomToRead(i == 0) > 0;
             for (int stream = 0; stream < 2; ++stream)
                 watched.push_back({readable ? program.readEnd(stream) : -1, POLLIN, 0});
         }
@@ -274,10 +279,8 @@ private:
             Watched& program = *order_[i];
             if (!program.running()) continue;
             for (int stream = 0; stream < 2; ++stream) {
-                // A program whose output waits for its turn gets what is left below the limit.
-                const std::size_t room = i == 0 ? kReadPerLook : kHeldBytes - std::min(kHeldBytes, program.heldBytes);
-                if (program.readEnd(stream) >= 0 && room > 0)
-                    readStream(program, stream, i == 0, output_, std::min(room, kReadPerLook));
+                const std::size_t room = program.roomToRead(i == 0);
+                if (program.readEnd(stream) >= 0 && room > 0) readStream(program, stream, i == 0, output_, room);
             }
         }
     }
@@ -296,7 +299,6 @@ private:
             }
             program.stopping.finish(program.pid);
             program.exit = ending(*exit, program.stopping, signals_);
-            --running_;
             batch_.ended(program.call, *program.exit);
         }
     }
@@ -320,7 +322,7 @@ private:
     // A shown display stays refreshed while a stop is under way, so that its window
     // keeps answering until the last program has gone.
     void watchOverDisplay() {
-        if (!display_ || running_ == 0) return;
+        if (!display_ || running() == 0) return;
         const bool showNow = !stopped_ && ((!showing_ && sinceStart() >= grace_) || showing_ == Showing::NotYet);
         if (showNow) showing_ = display_->show();
         if (showing_ == Showing::Shown && display_->refresh(sinceStart(), runningPrograms())) stopAll();
@@ -333,6 +335,12 @@ private:
         return running;
     }
 
+    // Started programs wait in order_ until their output is passed on; some have ended.
+    unsigned running() const {
+        return static_cast<unsigned>(std::count_if(order_.begin(), order_.end(),
+                                                   [](const auto& program) { return program->running(); }));
+    }
+
     milliseconds sinceStart() const { return std::chrono::duration_cast<milliseconds>(Clock::now() - start_); }
 
     ProgramBatch& batch_;
@@ -343,7 +351,6 @@ private:
     const Clock::time_point start_ = Clock::now();
     OurOutput output_;
     std::deque<std::unique_ptr<Watched>> order_;  // started, in order, until passed on
-    unsigned running_ = 0;
     bool more_ = true;
     bool stopped_ = false;
     std::optional<Showing> showing_;  // nothing before the grace period is over
