@@ -7,6 +7,7 @@
 // seconds at most, so that a broken test cannot hang) ends with kRanAlone instead.
 #include <windows.h>
 
+#include <chrono>
 #include <cwchar>
 #include <string>
 
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr int kRanAlone = 100;
-constexpr DWORD kWaitLimitMs = 10000;
+constexpr std::chrono::seconds kWaitLimit{10};
 
 std::string showOfStart() {
     STARTUPINFOW startup{};
@@ -26,12 +27,8 @@ std::string showOfStart() {
 }
 
 bool appeared(const wchar_t* marker) {
-    const ULONGLONG end = GetTickCount64() + kWaitLimitMs;
-    while (GetFileAttributesW(marker) == INVALID_FILE_ATTRIBUTES) {
-        if (GetTickCount64() > end) return false;
-        Sleep(20);
-    }
-    return true;
+    return testsupport::eventually([&] { return GetFileAttributesW(marker) != INVALID_FILE_ATTRIBUTES; },
+                                   kWaitLimit);
 }
 
 }  // namespace

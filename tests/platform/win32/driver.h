@@ -132,16 +132,7 @@ void click(HWND control, DWORD downFlag = MOUSEEVENTF_LEFTDOWN, DWORD upFlag = M
 void pressKey(WORD virtualKey);
 void bringToFront(HWND window);
 HWND focusOf(DWORD threadId);
-// Polls until the condition holds (true) or the limit passes (false).
-template <class Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        Sleep(30);
-    }
-    return condition();
-}
+using testsupport::eventually;
 
 // --- Ghostscript as its installers leave it: the double copied into folders, and the
 // registry entries (GS_DLL under SOFTWARE\GPL Ghostscript\<version> and the like).

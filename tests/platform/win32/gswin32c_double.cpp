@@ -24,6 +24,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -190,10 +191,9 @@ int wmain() {
     CloseHandle(process.hProcess);
 
     // A safety limit only, so that a broken helper ends the test instead of hanging it.
-    for (int waited = 0; GetFileAttributesW(doneFile.c_str()) == INVALID_FILE_ATTRIBUTES; waited += 20) {
-        if (waited > 300000) return fail("the helper never finished");
-        Sleep(20);
-    }
+    if (!testsupport::eventually([&] { return GetFileAttributesW(doneFile.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                                 std::chrono::minutes(5)))
+        return fail("the helper never finished");
     int status = 253;
     if (FILE* done = _wfopen(doneFile.c_str(), L"rb")) {
         if (std::fscanf(done, "%d", &status) != 1) status = 253;

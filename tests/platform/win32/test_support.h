@@ -4,6 +4,7 @@
 // read and written whole, and a temporary folder of the test's own.
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,6 +26,17 @@ std::wstring argumentText();
 // cannot be read.
 std::string readFile(const std::filesystem::path& file);
 bool writeFile(const std::filesystem::path& file, std::string_view bytes);
+
+// Polls until the condition holds (true) or the limit passes (false).
+template <class Condition>
+bool eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        Sleep(30);
+    }
+    return condition();
+}
 
 // A fresh folder under the process's temporary folder, removed afterwards with
 // everything in it, also what the test made read-only.
