@@ -4,6 +4,7 @@
 // message boxes and the end of the program as a user meets them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ inline const std::string kRecycleFailed = "PSファイルが見つかりませ�
 // The argument as Explorer hands a dropped file over: quoted when it has blanks.
 inline std::wstring dropped(const std::wstring& path) {
     return path.find(L' ') == std::wstring::npos ? path : L"\"" + path + L"\"";
+}
+
+// Lines in a fixed order: several Ghostscripts started together log in no fixed one.
+inline std::vector<std::string> sorted(std::vector<std::string> lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }
 
 inline std::wstring stem(const std::wstring& fileName) { return fileName.substr(0, fileName.find(L'.')); }

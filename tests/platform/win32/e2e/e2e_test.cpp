@@ -398,7 +398,9 @@ TEST(SeveralFiles, DroppedTogetherEachBecomesItsOwnPdf) {
         std::wstring name = input.substr(input.rfind(L'\\') + 1);
         EXPECT_TRUE(isPdf(folderOf(input) + stem(name) + L".pdf")) << utf8(input);
     }
-    EXPECT_EQ(sandbox.ghostscriptCalls(), commands);
+    // Each started once with its own command; they run side by side, so the double's
+    // log has them in no fixed order (the clipboard above has the files' order).
+    EXPECT_EQ(sorted(sandbox.ghostscriptCalls()), sorted(commands));
 }
 
 }  // namespace

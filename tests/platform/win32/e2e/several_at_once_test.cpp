@@ -2,7 +2,6 @@
 // is told by its name, and the completion actions still go in the order of the files.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,6 @@ using namespace driver;
 using namespace e2e;
 
 std::wstring nameOf(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
-
-std::vector<std::string> sorted(std::vector<std::string> lines) {
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
 
 TEST(SeveralFilesAtOnce, TheOneThatFailsIsNamedAndKeptTheOthersComplete) {
     Sandbox sandbox(L"several-at-once");
