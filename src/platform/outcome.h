@@ -9,8 +9,23 @@
 
 namespace orvane {
 
+// What failed, as far as the platform can tell: the run decides by it whether its
+// message names what really went wrong.
+enum class FailureKind {
+    Other,                   // nothing more precise is known
+    FileMissing,             // the file or folder is not there
+    NoProgramForType,        // the desktop has no program for the file's type
+    ClipboardKeeperMissing,  // the program that keeps the clipboard's text (`subject`) is not installed
+    NoDisplay,               // no display answers, or it went away
+    TrashNotWritable,        // the trash cannot be made or written
+    GhostscriptNotFound,
+    GhostscriptFailed,       // Ghostscript was found but could not be started
+};
+
 struct Failure {
-    std::string reason;  // for diagnostics only; the user sees the run's own messages
+    std::string reason;  // for diagnostics; the user sees the run's own messages
+    FailureKind kind = FailureKind::Other;
+    std::string subject{};  // what the kind concerns, where it names something (a program's name)
 };
 
 struct Done {};

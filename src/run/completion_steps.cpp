@@ -60,9 +60,14 @@ Next CompletionSteps::recycleInputs() {
         if (!owner && routes_.follow(owner.failure(), file) == Next::Ended) return Next::Ended;
 
         const Outcome<int> result = platform_.moveToRecycleBin(owner ? *owner : WindowHandle{0}, conversion.input);
-        if (!result && routes_.follow(result.failure(), file) == Next::Ended) return Next::Ended;
+        // A trash that cannot take the file is the recycle step's own failure, said as
+        // the step says it, with the reason beneath.
+        const bool trashRefused = !result && result.failure().kind == FailureKind::TrashNotWritable;
+        if (!result && !trashRefused && routes_.follow(result.failure(), file) == Next::Ended) return Next::Ended;
         if (result && *result == 0) continue;
-        if (routes_.tellFailure(message::kRecycleFailed, file) == Next::Ended) return Next::Ended;
+        const std::string why = trashRefused ? explanationOf(result.failure()) : std::string();
+        if (trashRefused) platform_.reportFailure(result.failure().reason);
+        if (routes_.tellFailure(message::kRecycleFailed, file, why) == Next::Ended) return Next::Ended;
     }
     return Next::GoOn;
 }

@@ -1,8 +1,10 @@
 #include "run/conversion_checks.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/utf8.h"
+#include "run/file_name_length.h"
 #include "run/file_place.h"
 #include "run/run_messages.h"
 
@@ -12,16 +14,24 @@ ConversionChecks::ConversionChecks(Platform& platform, FailureRoutes& routes, Dr
     : platform_(platform), routes_(routes), drop_(drop) {}
 
 Next ConversionChecks::checkEach(bool ownFolders) {
+    // With several files, one box tells every refusal before the first Ghostscript.
+    if (drop_.files.size() > 1) refusals_.emplace();
+    std::vector<std::string> inputs;  // every dropped file, as what it is on the disk
+    for (const Conversion& conversion : drop_.files) inputs.push_back(placeKey(platform_, conversion.input));
     std::vector<std::string> pdfsMade;  // where the files that convert put their PDFs
-    for (Conversion& conversion : drop_.files) {
-        const Verdict verdict = check(conversion, ownFolders, pdfsMade);
-        if (verdict == Verdict::RunEnded) return Next::Ended;
+    for (std::size_t i = 0; i < drop_.files.size(); ++i) {
+        Conversion& conversion = drop_.files[i];
+        const Verdict verdict = check(conversion, ownFolders, {inputs, i, pdfsMade});
+        if (verdict == Verdict::RunEnded) {
+            refusals_.reset();
+            return Next::Ended;
+        }
         conversion.refused = verdict == Verdict::Skip;
     }
-    return Next::GoOn;
+    return tellRefusals();
 }
 
-Verdict ConversionChecks::check(const Conversion& conversion, bool ownFolder, std::vector<std::string>& pdfsMade) {
+Verdict ConversionChecks::check(const Conversion& conversion, bool ownFolder, DropPlaces places) {
     const Conversion* concerning = &conversion;
     if (const Verdict input = inputReady(conversion); input != Verdict::Convert) return input;
     // Ghostscript drops the bytes of a file name that are no UTF-8: it would read
@@ -30,13 +40,21 @@ Verdict ConversionChecks::check(const Conversion& conversion, bool ownFolder, st
         if (!utf8::isValid(path)) return refuse(message::kNameUnusable, path, concerning);
     // ".b.ps" has no name before its first dot: its PDF would be a hidden ".pdf".
     if (conversion.name.empty()) return refuse(message::kNoPdfName, conversion.input, concerning);
+    // Ghostscript would fail to open it, after the previous PDF was moved aside.
+    if (nameUnitsOf(conversion.name + ".pdf", platform_.pathStyle()) > kNameLimit)
+        return refuse(message::kPdfNameTooLong, conversion.pdf(), concerning);
     if (ownFolder) {
         if (const Verdict folder = outputFolderReady(conversion.outFolder, concerning); folder != Verdict::Convert)
             return folder;
     }
     // A dropped PDF would be its own output: moved aside, read back empty, then gone.
     const std::string pdf = placeKey(platform_, conversion.pdf());
-    if (pdf == placeKey(platform_, conversion.input)) return refuse(message::kSameFile, conversion.input, concerning);
+    if (pdf == places.inputs[places.index]) return refuse(message::kSameFile, conversion.input, concerning);
+    // Another file of the drop, reached through a link of the PDF's name, would be
+    // written over (and then, converted itself, perhaps thrown away).
+    if (std::find(places.inputs.begin(), places.inputs.end(), pdf) != places.inputs.end())
+        return refuse(message::kPdfIsAnotherDroppedFile, conversion.input, concerning);
+    std::vector<std::string>& pdfsMade = places.pdfsMade;
     // The first file that makes a PDF converts; a later one would replace its PDF.
     if (std::find(pdfsMade.begin(), pdfsMade.end(), pdf) != pdfsMade.end())
         return refuse(message::kSamePdf, conversion.input, concerning);
@@ -46,8 +64,26 @@ Verdict ConversionChecks::check(const Conversion& conversion, bool ownFolder, st
 }
 
 Verdict ConversionChecks::inputReady(const Conversion& conversion) {
-    if (platform_.pathKind(conversion.input) == PathKind::File) return Verdict::Convert;
-    return refuse(message::kInputMissing, conversion.input, &conversion);
+    switch (platform_.pathKind(conversion.input)) {
+        case PathKind::File:
+            break;
+        case PathKind::Folder:
+            return refuse(message::kFolderNotConvertible, conversion.input, &conversion);
+        case PathKind::Missing:
+        case PathKind::Other:
+            return refuse(message::kInputMissing, conversion.input, &conversion);
+    }
+    // Ghostscript reads a PDF too, and writes it to a PDF of another name: whatever
+    // the dropped file is called, that would replace an unrelated file.
+    if (isPdf(conversion.input)) return refuse(message::kPdfNotConvertible, conversion.input, &conversion);
+    return Verdict::Convert;
+}
+
+bool ConversionChecks::isPdf(const std::string& path) {
+    static constexpr std::string_view kPdfStart = "%PDF-";
+    // A file that cannot be read here is Ghostscript's to report.
+    const Outcome<FileEnds> start = platform_.readFileEnds(path, kPdfStart.size(), 0);
+    return start && start->head.starts_with(kPdfStart);
 }
 
 Verdict ConversionChecks::outputFolderReady(const std::string& folder) { return outputFolderReady(folder, nullptr); }
@@ -65,11 +101,31 @@ Verdict ConversionChecks::pdfReady(const Conversion& conversion) {
 }
 
 Verdict ConversionChecks::refuse(const char* text, const std::string& path, const Conversion* concerning) {
+    if (refusals_ && concerning) {
+        refusals_->push_back(std::string(text) + ' ' + utf8::withReplacementCharacters(path));
+        return Verdict::Skip;
+    }
     std::string file = concerning ? drop_.named(*concerning) : std::string();
     if (file == path) file.clear();
     const Next next = routes_.tellFailure(std::string(text) + "\n" + utf8::withReplacementCharacters(path),
                                           utf8::withReplacementCharacters(file));
     return next == Next::GoOn ? Verdict::Skip : Verdict::RunEnded;
+}
+
+Next ConversionChecks::tellRefusals() {
+    if (!refusals_) return Next::GoOn;
+    const std::vector<std::string> lines = std::move(*refusals_);
+    refusals_.reset();
+    if (lines.empty()) return Next::GoOn;
+    // Whoever started the drop from a terminal gets every line, however many.
+    for (const std::string& line : lines) platform_.reportFailure(line);
+    const std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(message::kRefusalLinesShown));
+    std::string text;
+    for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? "" : "\n") + lines[i];
+    if (lines.size() > shown)
+        text += "\n" + std::string(message::kMoreRefusalsBefore) + std::to_string(lines.size() - shown) +
+                message::kMoreRefusalsAfter;
+    return routes_.tellFailure(text);
 }
 
 }  // namespace orvane

@@ -3,6 +3,7 @@
 // before the first Ghostscript runs. A file that cannot be converted is said in plain
 // words, with the path concerned, and nothing on the disk changes for it.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,17 +34,30 @@ public:
 
     // Tells why the file is not converted: the text, the path it is about (bytes that
     // are no UTF-8 shown as U+FFFD) and, with several files, the file when that is
-    // another path. `concerning` is null for the folder chosen for all.
+    // another path. `concerning` is null for the folder chosen for all. While a drop
+    // of several files is checked, the refusal waits, as a line, for the others.
     Verdict refuse(const char* text, const std::string& path, const Conversion* concerning);
 
 private:
-    Verdict check(const Conversion& conversion, bool ownFolder, std::vector<std::string>& pdfsMade);
+    // What the other files of the drop are, for the check of one of them.
+    struct DropPlaces {
+        const std::vector<std::string>& inputs;  // the place of every dropped file
+        std::size_t index;                       // the one checked
+        std::vector<std::string>& pdfsMade;      // where the files that convert put their PDFs
+    };
+    Verdict check(const Conversion& conversion, bool ownFolder, DropPlaces places);
+    bool isPdf(const std::string& path);
+    // Tells the refusals gathered while checking a drop of several files, in one box.
+    Next tellRefusals();
     Verdict outputFolderReady(const std::string& folder, const Conversion* concerning);
     Verdict pdfReady(const Conversion& conversion);
 
     Platform& platform_;
     FailureRoutes& routes_;
     Drop& drop_;
+    // While a drop of several files is checked: the refusals, a line each, told
+    // together once all are checked.
+    std::optional<std::vector<std::string>> refusals_;
 };
 
 }  // namespace orvane

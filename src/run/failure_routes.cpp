@@ -11,6 +11,10 @@ std::string withFile(const std::string& text, const std::string& file) {
     return file.empty() ? text : text + "\n" + file;
 }
 
+std::string withLine(const std::string& text, const std::string& line) {
+    return line.empty() ? text : text + "\n" + line;
+}
+
 }  // namespace
 
 FailureRoutes::FailureRoutes(Platform& platform, Forms& forms) : platform_(platform), forms_(forms) {}
@@ -24,7 +28,8 @@ Next FailureRoutes::follow(const Failure& failure, const std::string& file) {
     report(failure);
     if (route_ == Route::None) return Next::Ended;
     // A failure while the route's own message is shown is not routed again.
-    if (!platform_.messageBox(build::kApplicationTitle, message(file))) return Next::Ended;
+    if (!platform_.messageBox(build::kApplicationTitle, withLine(message(file), explanationOf(failure))))
+        return Next::Ended;
     if (route_ != Route::Ghostscript) return Next::GoOn;
     // The run ends with its windows closed; a window that does not close now is only
     // reported, as nothing is left to tell.
@@ -39,13 +44,13 @@ Next FailureRoutes::followIfFailed(const Status& operation, const std::string& f
     return operation ? Next::GoOn : follow(operation.failure(), file);
 }
 
-Next FailureRoutes::tell(const std::string& text, const std::string& file) {
-    return followIfFailed(platform_.messageBox(build::kApplicationTitle, withFile(text, file)), file);
+Next FailureRoutes::tell(const std::string& text, const std::string& file, const std::string& detail) {
+    return followIfFailed(platform_.messageBox(build::kApplicationTitle, withLine(withFile(text, file), detail)), file);
 }
 
-Next FailureRoutes::tellFailure(const std::string& text, const std::string& file) {
+Next FailureRoutes::tellFailure(const std::string& text, const std::string& file, const std::string& detail) {
     failureReported_ = true;
-    return tell(text, file);
+    return tell(text, file, detail);
 }
 
 void FailureRoutes::endingSequence() {
@@ -67,12 +72,34 @@ void FailureRoutes::report(const Failure& failure) {
 std::string FailureRoutes::message(const std::string& file) const {
     switch (route_) {
         case Route::Ghostscript:
-            return message::kGhostscriptRoute;
+            // Each program names the Ghostscript it runs: the Linux one runs gs.
+            return platform_.pathStyle() == PathStyle::Posix ? message::kGhostscriptRouteGs
+                                                             : message::kGhostscriptRoute;
         case Route::Pdf:
             return withFile(message::kPdfRoute, file);
         case Route::Folder:
             return message::kFolderRoute + subject_;
         case Route::None:
+            break;
+    }
+    return {};
+}
+
+std::string explanationOf(const Failure& failure) {
+    switch (failure.kind) {
+        case FailureKind::ClipboardKeeperMissing:
+            return std::string(message::kKeeperMissingBefore) + failure.subject + message::kKeeperMissingAfter;
+        case FailureKind::NoDisplay:
+            return message::kNoDisplay;
+        case FailureKind::TrashNotWritable:
+            return message::kTrashNotWritable;
+        case FailureKind::NoProgramForType:
+            return message::kNoProgramForType;
+        // The routes' own texts say these.
+        case FailureKind::Other:
+        case FailureKind::FileMissing:
+        case FailureKind::GhostscriptNotFound:
+        case FailureKind::GhostscriptFailed:
             break;
     }
     return {};

@@ -40,11 +40,11 @@ public:
     Next follow(const Failure& failure, const std::string& file = {});
     Next followIfFailed(const Status& operation, const std::string& file = {});
 
-    // Shows a message, followed by `file` on a line of its own when one is given; a
-    // box that cannot be shown is itself a failure, followed like any other.
-    Next tell(const std::string& text, const std::string& file = {});
+    // Shows a message, followed by `file` and then `detail` on lines of their own when
+    // given; a box that cannot be shown is itself a failure, followed like any other.
+    Next tell(const std::string& text, const std::string& file = {}, const std::string& detail = {});
     // Tells the user of something that went wrong: the run no longer ends as a success.
-    Next tellFailure(const std::string& text, const std::string& file = {});
+    Next tellFailure(const std::string& text, const std::string& file = {}, const std::string& detail = {});
 
     // The end of every run that got past its start: both windows close; a window that
     // does not close is a failure, followed like any other.
@@ -66,5 +66,10 @@ private:
     std::string subject_;
     bool failureReported_ = false;
 };
+
+// The line that says what really failed, where a route's message names something else
+// (the clipboard's keeper missing under the Ghostscript route's text); "" where the
+// message says it already.
+std::string explanationOf(const Failure& failure);
 
 }  // namespace orvane

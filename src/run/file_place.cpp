@@ -12,6 +12,10 @@ std::string identityKey(const FileIdentity& identity) {
 
 std::string placeKey(Platform& platform, const std::string& path) {
     if (const std::optional<FileFacts> facts = platform.fileFacts(path)) return "file " + identityKey(facts->identity);
+    return nameKey(platform, path);
+}
+
+std::string nameKey(Platform& platform, const std::string& path) {
     const char separator = separatorOf(platform.pathStyle());
     const std::size_t cut = path.rfind(separator);
     if (cut != std::string::npos && cut + 1 < path.size()) {

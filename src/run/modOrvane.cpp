@@ -39,7 +39,7 @@ MainResult modOrvane::Main() {
     loadRunSettings();
     takeArguments();
 
-    if (inFile_.Name().empty()) {
+    if (namesNoFile()) {
         if (forms_.showSettings()) return MainResult{true, 0};
         (void)platform_.messageBox(build::kApplicationTitle, message::kSettingsWindowUnavailable);
         return MainResult{false, 1};
@@ -80,11 +80,10 @@ void modOrvane::takeArguments() {
     const std::string argument = platform_.argumentText();
     if (argument.empty()) return;
     inFile_.FileName(argument);
-    const bool named = !inFile_.Name().empty();
     // A relative path names a file in the current folder; taking it absolute now
     // means Ghostscript, the recycle bin and the output folder all see that file.
     clsNewFileManage record(platform_);
-    for (const std::string& file : droppedFiles(platform_, platform_.absolutePath(inFile_.FullPath()), named)) {
+    for (const std::string& file : droppedFiles(platform_, platform_.absolutePath(inFile_.FullPath()))) {
         record.FileName(file);
         drop_.files.push_back(Conversion{.argument = file,
                                          .input = record.FullPath(),
@@ -92,11 +91,17 @@ void modOrvane::takeArguments() {
                                          .outFolder = record.Path()});
     }
     dropRepeatedFiles();
-    // The first file with a name leads; only when none has one does the text name no
-    // file at all, and Main shows the settings window.
+    // The first file with a name leads: its folder is where Select mode asks first.
     const auto lead = std::find_if(drop_.files.begin(), drop_.files.end(),
                                    [](const Conversion& c) { return !c.name.empty(); });
     inFile_.FileName((lead != drop_.files.end() ? *lead : drop_.files.front()).argument);
+}
+
+bool modOrvane::namesNoFile() const {
+    // One text without a name (a folder's path with its closing separator) opens the
+    // settings window, as it always did; in a drop of several, such a part is a
+    // folder, refused like any other.
+    return drop_.files.empty() || (drop_.files.size() == 1 && drop_.files.front().name.empty());
 }
 
 void modOrvane::dropRepeatedFiles() {
@@ -104,7 +109,7 @@ void modOrvane::dropRepeatedFiles() {
     std::vector<std::string> seen;
     std::vector<Conversion> once;
     for (Conversion& conversion : drop_.files) {
-        std::string place = placeKey(platform_, conversion.input);
+        std::string place = nameKey(platform_, conversion.input);
         if (std::find(seen.begin(), seen.end(), place) != seen.end()) continue;
         seen.push_back(std::move(place));
         once.push_back(std::move(conversion));

@@ -35,9 +35,11 @@ public:
 private:
     void loadRunSettings();
     void takeArguments();
-    // A file named again in the same drop (by another spelling or another link, too)
-    // is the same work: it is done once.
+    // A file named again in the same drop by the same name (another spelling of its
+    // folder, a relative path) is the same work: it is done once. Another name of it
+    // (a link) is a file of its own, with its own PDF and its own way to the trash.
     void dropRepeatedFiles();
+    bool namesNoFile() const;  // the settings window, then, and no conversion
     bool resolveOutputFolder();  // false: the user cancelled, the run has ended
     // Runs Ghostscript on the files not refused, several at once, then tells what
     // became of each.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/utf8.h"
+#include "run/file_name_length.h"
 
 namespace orvane {
 
@@ -12,25 +13,12 @@ namespace {
 // Enough for any number of runs killed midway; a name beyond them is not tried.
 constexpr int kKeptNameAttempts = 100;
 constexpr std::string_view kKeptSuffix = ".orvane-kept";
-// Both systems allow one name 255 of their units: ext4 and most Linux file systems
-// count bytes, NTFS counts UTF-16 units.
-constexpr std::size_t kNameLimit = 255;
 constexpr std::size_t digitsOf(int number) { return number < 10 ? 1 : 1 + digitsOf(number / 10); }
 // Room for the file name itself between the leading dot and the suffix with the
 // longest attempt's number ("-100"), so that every attempt for one PDF has one form.
 constexpr std::size_t kWholeNameRoom = kNameLimit - 1 - kKeptSuffix.size() - 1 - digitsOf(kKeptNameAttempts);
 // A shortened name gives up "~" and eight hexadecimal digits of that room.
 constexpr std::size_t kShortenedNameRoom = kWholeNameRoom - 9;
-
-// How much of a name a text takes: bytes on POSIX, UTF-16 units on Windows, where a
-// character of four UTF-8 bytes is a surrogate pair.
-std::size_t unitsOf(std::string_view text, PathStyle style) {
-    if (style == PathStyle::Posix) return text.size();
-    std::size_t units = 0;
-    for (char c : text)
-        if (!utf8::isContinuationByte(c)) units += static_cast<unsigned char>(c) >= 0xF0 ? 2 : 1;
-    return units;
-}
 
 // The longest beginning of the text, in whole characters, that takes at most `room`.
 std::string_view leadingPart(std::string_view text, PathStyle style, std::size_t room) {
@@ -39,7 +27,7 @@ std::string_view leadingPart(std::string_view text, PathStyle style, std::size_t
     while (end < text.size()) {
         std::size_t next = end + 1;
         while (next < text.size() && utf8::isContinuationByte(text[next])) ++next;
-        used += unitsOf(text.substr(end, next - end), style);
+        used += nameUnitsOf(text.substr(end, next - end), style);
         if (used > room) break;
         end = next;
     }
@@ -68,7 +56,7 @@ std::string PreviousPdf::keptName(const std::string& pdf, PathStyle style, int a
     const std::string_view fileName = std::string_view(pdf).substr(cut);
     std::string name(pdf, 0, cut);
     name += '.';
-    if (unitsOf(fileName, style) <= kWholeNameRoom) {
+    if (nameUnitsOf(fileName, style) <= kWholeNameRoom) {
         name += fileName;
     } else {
         name += leadingPart(fileName, style, kShortenedNameRoom);

@@ -4,6 +4,8 @@
 namespace orvane::message {
 
 inline constexpr const char* kGhostscriptRoute = "gswim32c.exe のパスが通っていないか、ファイルパスが不正です。";
+// The same for the Linux program, which runs Ghostscript as gs.
+inline constexpr const char* kGhostscriptRouteGs = "gs のパスが通っていないか、ファイルパスが不正です。";
 inline constexpr const char* kPdfRoute = "PDFファイルが見つかりません。";
 inline constexpr const char* kClipboardDone = "クリップボードにコマンドを送信しました。";
 inline constexpr const char* kRecycleFailed = "PSファイルが見つかりません。0";
@@ -20,7 +22,25 @@ inline constexpr const char* kSameFile = "変換するファイルと作成す�
 inline constexpr const char* kSamePdf = "一緒に指定した別のファイルと同じPDFファイルになるため、変換しませんでした。";
 inline constexpr const char* kNameUnusable = "ファイル名に Ghostscript が扱えない文字が含まれています。";
 inline constexpr const char* kNoPdfName = "ファイル名からPDFファイルの名前を決められません。";
+inline constexpr const char* kPdfNotConvertible = "PDFファイルは変換できません。";
+inline constexpr const char* kFolderNotConvertible = "フォルダは変換できません。";
+inline constexpr const char* kPdfIsAnotherDroppedFile =
+    "作成するPDFファイルが、一緒に指定した別のファイルと同じファイルです。";
+inline constexpr const char* kPdfNameTooLong = "PDFファイルの名前が長すぎます。";
+// The refusals of a drop of several files, gathered in one box: after this many
+// lines the rest is counted ("ほか n 件").
+inline constexpr int kRefusalLinesShown = 15;
+inline constexpr const char* kMoreRefusalsBefore = "ほか ";
+inline constexpr const char* kMoreRefusalsAfter = " 件";
 // Follows kConversionFailed when Ghostscript reported success for a PDF without its end.
 inline constexpr const char* kPdfIncomplete = "（PDFファイルが最後まで書かれていません。ディスクの空きを確認してください）";
+
+// A second line under a route's message when what really failed is not what that
+// message names: the failure's own reason, in the user's words.
+inline constexpr const char* kKeeperMissingBefore = "（";
+inline constexpr const char* kKeeperMissingAfter = " が見つかりません）";
+inline constexpr const char* kNoDisplay = "（画面に接続できません）";
+inline constexpr const char* kTrashNotWritable = "（ごみ箱に書き込めません）";
+inline constexpr const char* kNoProgramForType = "（このファイルを開くプログラムが設定されていません）";
 
 }  // namespace orvane::message

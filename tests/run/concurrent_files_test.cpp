@@ -108,8 +108,7 @@ TEST(ConcurrentFiles, ARefusedFileIsToldInItsPlace) {
     runMain(platform);
 
     EXPECT_EQ(platform.mostAtOnce, 2u);
-    const std::string refused =
-        std::string("msg ") + message::kPdfNotWritable + "\n" + R"(C:\Work\b.pdf)" + "\n" + kB;
+    const std::string refused = std::string("msg ") + message::kPdfNotWritable + " " + R"(C:\Work\b.pdf)";
     EXPECT_EQ(trace(platform), (std::vector<std::string>{refused, "gs", "gs"}));
 }
 

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       p.diskFiles.erase(kInput);
                       p.addFolder(kInput);
                   },
-                  {said(message::kInputMissing, kInput)}},
+                  {said(message::kFolderNotConvertible, kInput)}},
         // Said before Select mode asks for a folder: no dialog comes.
         CheckCase{"inputMissingInSelectMode", "Select", [](FakePlatform& p) { p.diskFiles.erase(kInput); },
                   {said(message::kInputMissing, kInput)}},

@@ -71,7 +71,8 @@ TEST_P(TwoFilesOfOnePdf, OnlyTheFirstConverts) {
     EXPECT_EQ(runs[0].arguments.back(), c.first);
     const std::vector<std::string> steps = trace(platform);
     ASSERT_FALSE(steps.empty());
-    EXPECT_EQ(steps[0], said(message::kSamePdf, c.second));  // before Ghostscript starts
+    // Before Ghostscript starts, a line in the box of the drop's refusals.
+    EXPECT_EQ(steps[0], std::string("msg ") + message::kSamePdf + " " + c.second);
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "open " + c.firstPdf), 1);
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "recycle " + c.first), 1);
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "recycle " + c.second), 0);
@@ -177,13 +178,13 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"notUtf8", {"/w/bad\xff.ps"}, "Default", {},
                  {std::string(message::kNameUnusable) + "\n/w/bad\xEF\xBF\xBD.ps"}},
         NameCase{"shiftJisInADrop", {"/w/a.ps", "/w/\x93\xfa\x96\x7b.ps"}, "Default", {"/w/a.ps"},
-                 {std::string(message::kNameUnusable) + "\n/w/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD{.ps"}},
+                 {std::string(message::kNameUnusable) + " /w/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD{.ps"}},
         NameCase{"fixedFolderNotUtf8", {"/w/a.ps"}, "/o/\xff", {},
                  {std::string(message::kNameUnusable) + "\n/o/\xEF\xBF\xBD/a.pdf"}},
         NameCase{"noNameBeforeTheDot", {"a.ps", ".b.ps"}, "Default", {"/home/user/a.ps"},
-                 {std::string(message::kNoPdfName) + "\n/home/user/.b.ps"}},
+                 {std::string(message::kNoPdfName) + " /home/user/.b.ps"}},
         NameCase{"noNameBeforeTheDotFirst", {".b.ps", "a.ps"}, "Default", {"/home/user/a.ps"},
-                 {std::string(message::kNoPdfName) + "\n/home/user/.b.ps"}}),
+                 {std::string(message::kNoPdfName) + " /home/user/.b.ps"}}),
     [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace

@@ -24,7 +24,6 @@ FakePlatform droppedTogether(const Flags& flags, const std::string& outPath = "D
     return platform;
 }
 
-std::string said(const char* text, const std::string& path) { return std::string("msg ") + text + "\n" + path; }
 
 std::string commandFor(const std::string& input, const std::string& pdf) {
     const GhostscriptProgram onSearchPath{R"(C:\gs\bin\gswin32c.exe)", "gswin32c.exe"};
@@ -95,7 +94,8 @@ TEST(SeveralFiles, AFileThatCannotBeConvertedIsSkippedWithItsNameAndTheOthersGoO
     platform.lockedFiles.insert(R"(C:\Work\c.pdf)");
     const MainResult result = runMain(platform);
 
-    const std::string refused = std::string("msg ") + message::kPdfNotWritable + "\n" + R"(C:\Work\c.pdf)" + "\n" + kC;
+    // One line for the file, in the box of the drop's refusals.
+    const std::string refused = std::string("msg ") + message::kPdfNotWritable + " " + R"(C:\Work\c.pdf)";
     EXPECT_EQ(trace(platform), (std::vector<std::string>{refused, "gs", "gs", "clear", "set", C}));
     ASSERT_TRUE(platform.clipboard);
     EXPECT_EQ(std::count(platform.clipboard->begin(), platform.clipboard->end(), '\n'), 1);  // two commands
@@ -134,9 +134,9 @@ struct WholeCase {
 
 class WholeArgument : public testing::TestWithParam<WholeCase> {};
 
-// Several names only when every one is an existing file; otherwise the whole text is
-// the one file, as always.
-TEST_P(WholeArgument, StaysOneFileUnlessEveryNameExists) {
+// The whole text is the one file when it names an existing file, as always; otherwise
+// each name is a file of its own, and one that is missing is said with its own path.
+TEST_P(WholeArgument, IsOneFileOnlyWhenItIsThere) {
     const WholeCase& c = GetParam();
     FakePlatform platform = dropped("", "Default", {});
     platform.arguments = R"(C:\W\a.ps C:\W\b.ps)";
@@ -144,8 +144,14 @@ TEST_P(WholeArgument, StaysOneFileUnlessEveryNameExists) {
     runMain(platform);
     const auto runs = platform.callsOf("runProgram");
     if (!c.inputRead) {
-        EXPECT_TRUE(runs.empty());
-        EXPECT_EQ(trace(platform), (std::vector<std::string>{said(message::kInputMissing, platform.arguments)}));
+        std::string missing;
+        for (const char* name : {R"(C:\W\a.ps)", R"(C:\W\b.ps)"})
+            if (platform.diskFiles.count(name) == 0)
+                missing += (missing.empty() ? "" : "\n") + std::string(message::kInputMissing) + " " + name;
+        EXPECT_EQ(trace(platform).front(), "msg " + missing);
+        std::vector<std::string> read;
+        for (const FakeCall& run : runs) read.push_back(run.arguments.back());
+        EXPECT_EQ(read, c.existing);
         return;
     }
     ASSERT_EQ(runs.size(), 1u);
@@ -153,7 +159,7 @@ TEST_P(WholeArgument, StaysOneFileUnlessEveryNameExists) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WholeArgument,
-                         testing::Values(WholeCase{"oneMissing", {R"(C:\W\a.ps)"}, nullptr},
+                         testing::Values(WholeCase{"oneMissing", {R"(C:\W\a.ps)"}, nullptr},  // a.ps converts
                                          WholeCase{"noneExists", {}, nullptr},
                                          WholeCase{"wholeIsAFile", {R"(C:\W\a.ps C:\W\b.ps)", R"(C:\W\a.ps)", R"(C:\W\b.ps)"},
                                                    R"(C:\W\a.ps C:\W\b.ps)"}),
@@ -162,14 +168,14 @@ INSTANTIATE_TEST_SUITE_P(Table, WholeArgument,
 
 // Names typed at a prompt in the files' folder, some in quotes: the quote rule takes
 // off the first and the last character of the whole text, which can leave no name at
-// all. Such a text still names files, the system's separate arguments do; only a text
-// that names none opens the settings window.
+// all. Such a text still names files, the system's separate arguments do; only a
+// folder's path alone opens the settings window.
 struct TypedCase {
     const char* label;
     const char* arguments;
     std::vector<std::string> existing;  // in the current folder
     std::vector<std::string> converted;
-    std::vector<std::string> missing;   // said to be missing, one message each
+    std::vector<std::string> missing;   // said to be missing, a line each in one box
     bool settingsWindow;
     friend std::ostream& operator<<(std::ostream& out, const TypedCase& row) { return out << row.label; }
 };
@@ -191,10 +197,10 @@ TEST_P(TypedAtAPrompt, NamesInQuotesAreTheFilesTheyName) {
     EXPECT_EQ(read, expected);
     std::vector<std::string> told;
     for (const FakeCall& box : platform.callsOf("messageBox")) told.push_back(box.arguments[1]);
-    std::vector<std::string> missing;
+    std::string missing;
     for (const std::string& name : c.missing)
-        missing.push_back(std::string(message::kInputMissing) + "\n" + here + name);
-    EXPECT_EQ(told, missing);
+        missing += (missing.empty() ? "" : "\n") + std::string(message::kInputMissing) + " " + here + name;
+    EXPECT_EQ(told, missing.empty() ? std::vector<std::string>{} : std::vector<std::string>{missing});
     EXPECT_EQ(result.settingsWindowShown, c.settingsWindow);
 }
 
@@ -206,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedCase{"noneThere", R"(a.ps "b c.ps")", {}, {}, {"a.ps", "b c.ps"}, false},
                     TypedCase{"emptyQuotes", R"(a.ps "")", {"a.ps"}, {"a.ps"}, {}, false},
                     TypedCase{"quotedFolderAlone", R"("sub dir\")", {}, {}, {}, true},
-                    TypedCase{"noNameAnywhere", R"(.a .b)", {}, {}, {}, true}),
+                    TypedCase{"noNameAnywhere", R"(.a .b)", {}, {}, {".a", ".b"}, false}),
     [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace

@@ -220,7 +220,7 @@ void FakePlatform::playGhostscript(const ProgramCall& call, const ProgramExit& e
     // Written through a link as the real one does: its target gets the bytes.
     output = resolved(output);
     if (diskFolders.count(folderOfFile(output)) == 0 || lockedFiles.count(output) > 0) return;
-    const auto input = diskFiles.find(call.argv.back());
+    const auto input = diskFiles.find(resolved(call.argv.back()));  // read through a link too
     const bool complete = exit.succeeded() && input != diskFiles.end() && !programFillsDisk;
     diskFiles[output] = complete ? "PDF of " + input->second + kPdfEnd : std::string("partial");
 }

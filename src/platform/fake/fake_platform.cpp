@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 #include "platform/command_line_words.h"
 
@@ -44,6 +45,13 @@ std::string FakePlatform::settingsFilePath() const {
 
 std::string FakePlatform::defaultFixedFolder() const {
     return fixedFolder.empty() ? Platform::defaultFixedFolder() : fixedFolder;
+}
+
+Failure FakePlatform::failure(const std::string& operation) const {
+    Failure failed{"fake: " + operation + " fails"};
+    if (const auto kind = failureKinds_.find(operation); kind != failureKinds_.end())
+        std::tie(failed.kind, failed.subject) = kind->second;
+    return failed;
 }
 
 bool FakePlatform::record(const std::string& operation, std::vector<std::string> values) {

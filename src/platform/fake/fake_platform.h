@@ -78,6 +78,12 @@ public:
     void fail(const std::string& operation) { failing_.insert(operation); }
     // Only the n-th call (counted from 1) of the operation fails.
     void failCall(const std::string& operation, int n) { failingCalls_.insert({operation, n}); }
+    // Every call of the operation fails from now on, for the reason a real platform
+    // gives that kind of failure (the clipboard's keeper `subject` missing, say).
+    void failAs(const std::string& operation, FailureKind kind, std::string subject = {}) {
+        fail(operation);
+        failureKinds_[operation] = {kind, std::move(subject)};
+    }
 
     // --- state
     // Profile files by path: their keys in the order first written. Section and key
@@ -174,7 +180,7 @@ private:
     friend class FakeWindow;
     // Records the call; true when the script says this call fails.
     bool record(const std::string& operation, std::vector<std::string> values);
-    Failure failure(const std::string& operation) const { return Failure{"fake: " + operation + " fails"}; }
+    Failure failure(const std::string& operation) const;
     char separator() const { return style_ == PathStyle::Windows ? '\\' : '/'; }
     // A folder's path without its closing separators; a drive's root keeps its own.
     std::string diskName(const std::string& path) const;
@@ -204,6 +210,7 @@ private:
     std::vector<FakeCall> calls_;
     std::set<std::string> failing_;
     std::set<std::pair<std::string, int>> failingCalls_;
+    std::map<std::string, std::pair<FailureKind, std::string>> failureKinds_;
     std::map<std::string, int> callCounts_;
     std::map<ItemList, std::optional<std::string>> itemLists_;
     ItemList nextItemList_ = 0x1000;

@@ -70,7 +70,8 @@ Status handToClipboardKeeper(DisplayServer server, const std::string& text) {
     if (!started) {
         if (startError == ENOENT)
             return Failure{"the clipboard needs " + name + ", which is not on the search path (package " +
-                           keeper.package + ")"};
+                               keeper.package + ")",
+                           FailureKind::ClipboardKeeperMissing, name};
         return started.failure();
     }
 

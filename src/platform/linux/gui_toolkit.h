@@ -29,8 +29,13 @@ public:
     virtual void openLink(const std::string& url) = 0;
     virtual void openFile(const std::string& absolutePath) = 0;
 
-    // The freedesktop trash; needs no display. True when the file was moved.
-    virtual bool moveToTrash(const std::string& path) = 0;
+    // The freedesktop trash; needs no display.
+    enum class TrashMove {
+        Moved,
+        NotMoved,          // the file stays where it is (it is not there, say)
+        TrashUnavailable,  // the account's trash cannot be made or written
+    };
+    virtual TrashMove moveToTrash(const std::string& path) = 0;
 
     // Running: the name of the Qt platform in use ("xcb", "wayland", "offscreen", ...);
     // it decides which clipboard keeper serves the session.

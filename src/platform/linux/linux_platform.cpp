@@ -159,7 +159,7 @@ Status LinuxPlatform::shellOpen(WindowHandle /*owner*/, const std::string& targe
     if (auto checked = refuseNul("open", {target}); !checked) return checked;
     // The desktop is reached through the toolkit's platform plugin.
     GuiToolkit* gui = runningToolkit();
-    if (!gui) return Failure{"no display to open " + target + " on"};
+    if (!gui) return Failure{"no display to open " + target + " on", FailureKind::NoDisplay};
     // Like the shell's "open": handed over, not waited for, its result not looked at.
     if (target.starts_with("mailto:") || target.starts_with("http://") || target.starts_with("https://"))
         gui->openLink(target);
@@ -173,7 +173,16 @@ Outcome<int> LinuxPlatform::moveToRecycleBin(WindowHandle /*owner*/, const std::
     // The freedesktop trash, where the file stays recoverable; needs no display.
     GuiToolkit* gui = toolkit();
     if (!gui) return Failure{"no toolkit to move " + path + " to the trash"};
-    return gui->moveToTrash(path) ? 0 : 1;
+    switch (gui->moveToTrash(path)) {
+        case GuiToolkit::TrashMove::Moved:
+            return 0;
+        case GuiToolkit::TrashMove::NotMoved:
+            break;
+        case GuiToolkit::TrashMove::TrashUnavailable:
+            return Failure{"cannot move " + path + " to the trash: the account's trash cannot be made or written",
+                           FailureKind::TrashNotWritable};
+    }
+    return 1;
 }
 
 // --- clipboard
@@ -187,13 +196,14 @@ Status LinuxPlatform::putOnClipboard(const std::string& text) {
     if (auto checked = refuseNul("copy to the clipboard", {text}); !checked) return checked;
     GuiToolkit* gui = runningToolkit();
     const std::string platform = gui ? gui->platformName() : "";
-    Status handed = Failure{"the clipboard needs an X11 or Wayland display, and none answers"};
+    Status handed = Failure{"the clipboard needs an X11 or Wayland display, and none answers", FailureKind::NoDisplay};
     if (platform == "xcb")
         handed = handToClipboardKeeper(DisplayServer::X11, text);
     else if (platform.starts_with("wayland"))
         handed = handToClipboardKeeper(DisplayServer::Wayland, text);
     else if (gui)
-        handed = Failure{"the clipboard needs an X11 or Wayland display, not Qt's " + platform + " platform"};
+        handed = Failure{"the clipboard needs an X11 or Wayland display, not Qt's " + platform + " platform",
+                         FailureKind::NoDisplay};
     return handed;
 }
 

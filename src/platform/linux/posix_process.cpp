@@ -132,7 +132,9 @@ Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const StartOpt
     const int spawned =
         ::posix_spawnp(&pid, pointers[0], setup.actions(), setup.attributes(), pointers.data(), environ);
     if (startError) *startError = spawned;
-    if (spawned != 0) return Failure{"cannot start " + argv[0] + ": " + std::strerror(spawned)};
+    if (spawned != 0)
+        return Failure{"cannot start " + argv[0] + ": " + std::strerror(spawned),
+                       spawned == ENOENT ? FailureKind::FileMissing : FailureKind::Other};
     return pid;
 }
 

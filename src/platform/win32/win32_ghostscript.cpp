@@ -240,7 +240,8 @@ Outcome<GhostscriptProgram> locateGhostscript() {
     }
     if (auto path = newestProgram(registeredInstallations())) return GhostscriptProgram{toUtf8(*path), ""};
     if (auto path = newestProgram(installationsInProgramFiles())) return GhostscriptProgram{toUtf8(*path), ""};
-    return Failure{"win32: no gswin32c.exe or gswin64c.exe on the search path, in the registry or in Program Files"};
+    return Failure{"win32: no gswin32c.exe or gswin64c.exe on the search path, in the registry or in Program Files",
+                   FailureKind::GhostscriptNotFound};
 }
 
 }  // namespace orvane::win32

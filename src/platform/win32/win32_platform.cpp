@@ -208,6 +208,21 @@ std::optional<std::wstring> formTheShellTakes(const std::wstring& target) {
     return shortForm;
 }
 
+// What ShellExecute's error code says failed: the run's message names a missing file,
+// which is not what a missing association is.
+FailureKind shellFailureKind(INT_PTR result) {
+    switch (result) {
+        case SE_ERR_NOASSOC:
+        case SE_ERR_ASSOCINCOMPLETE:
+            return FailureKind::NoProgramForType;
+        case SE_ERR_FNF:
+        case SE_ERR_PNF:
+            return FailureKind::FileMissing;
+        default:
+            return FailureKind::Other;
+    }
+}
+
 }  // namespace
 
 Status Win32Platform::shellOpen(WindowHandle owner, const std::string& target) {
@@ -223,7 +238,8 @@ Status Win32Platform::shellOpen(WindowHandle owner, const std::string& target) {
     const auto result =
         reinterpret_cast<INT_PTR>(ShellExecuteW(toHwnd(owner), L"open", form->c_str(), L"", L"", SW_SHOW));
     if (result <= 32)
-        return Failure{"win32: ShellExecuteW could not open it (result " + std::to_string(result) + ")"};
+        return Failure{"win32: ShellExecuteW could not open it (result " + std::to_string(result) + ")",
+                       shellFailureKind(result)};
     return succeeded();
 }
 

@@ -231,17 +231,17 @@ public:
         QDesktopServices::openUrl(QUrl::fromLocalFile(toQt(absolutePath)));
     }
 
-    bool moveToTrash(const std::string& path) override {
+    TrashMove moveToTrash(const std::string& path) override {
         // Qt falls back to the current folder when it cannot make the home trash, and
         // moves the file into a "files" folder there: a file goes into a real trash or
         // stays where it is.
-        if (!establishHomeTrash()) return false;
+        if (!establishHomeTrash()) return TrashMove::TrashUnavailable;
         const QByteArray original = QFile::encodeName(QFileInfo(toQt(path)).absoluteFilePath());
         QString inTrash;
-        if (!QFile::moveToTrash(toQt(path), &inTrash)) return false;
+        if (!QFile::moveToTrash(toQt(path), &inTrash)) return TrashMove::NotMoved;
         // The file is in the trash whatever becomes of its description.
         (void)describeOriginalPath(inTrash, original);
-        return true;
+        return TrashMove::Moved;
     }
 
     std::string platformName() const override { return fromQt(QGuiApplication::platformName()); }
