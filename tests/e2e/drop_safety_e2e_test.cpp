@@ -25,6 +25,13 @@ namespace message = orvane::message;
 
 std::string told(const char* text, const fs::path& path) { return printedMessage(std::string(text) + "\n" + path.string()); }
 
+// The refusal of one file among several: a line on stderr as it is found, then the
+// box of the drop's refusals (printed, without a display).
+std::string toldAmongSeveral(const char* text, const std::string& path) {
+    const std::string line = std::string(text) + " " + path;
+    return "orvane: " + line + "\n" + printedMessage(line);
+}
+
 // --- A PDF that is its own input
 
 struct OwnPdfCase {
@@ -32,6 +39,8 @@ struct OwnPdfCase {
     const char* dropped;      // in work(), beside invoice.pdf
     bool fixedFolderIsWork;  // Path= the folder that holds the input
     enum { None, Symlink, Hardlink } link;
+    bool invoiceIsPostScript;  // "invoice.pdf" holds PostScript, not a PDF
+    const char* said;
     friend std::ostream& operator<<(std::ostream& out, const OwnPdfCase& row) { return out << row.label; }
 };
 
@@ -41,7 +50,7 @@ TEST_P(OrvaneOwnPdf, IsRefusedAndLeftAsItWas) {
     const OwnPdfCase& c = GetParam();
     writePostScript(work() / "source.ps", "the invoice");
     ASSERT_EQ(orvane({(work() / "source.ps").string()}).status, 0);
-    fs::rename(work() / "source.pdf", work() / "invoice.pdf");
+    fs::rename(work() / (c.invoiceIsPostScript ? "source.ps" : "source.pdf"), work() / "invoice.pdf");
     settings(std::string("[PDFOUT]\nPath=") + (c.fixedFolderIsWork ? work().string() : "Default") +
              "\n[Command]\nPSKill=Yes\n");
     const std::string invoice = readFile(work() / "invoice.pdf");
@@ -52,17 +61,24 @@ TEST_P(OrvaneOwnPdf, IsRefusedAndLeftAsItWas) {
 
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.err, told(message::kSameFile, work() / c.dropped));
+    EXPECT_EQ(run.err, told(c.said, work() / c.dropped));
     EXPECT_EQ(readFile(work() / "invoice.pdf"), invoice);
     EXPECT_TRUE(trashIsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, OrvaneOwnPdf,
-    testing::Values(OwnPdfCase{"droppedPdf", "invoice.pdf", false, OwnPdfCase::None},
-                    OwnPdfCase{"fixedFolderHoldingIt", "invoice.pdf", true, OwnPdfCase::None},
-                    OwnPdfCase{"symbolicLink", "invoice.ps", false, OwnPdfCase::Symlink},
-                    OwnPdfCase{"hardLink", "invoice.eps", false, OwnPdfCase::Hardlink}),
+    // A PDF is refused as what it is, whatever its name; PostScript named .pdf is its
+    // own output.
+    testing::Values(
+        OwnPdfCase{"droppedPdf", "invoice.pdf", false, OwnPdfCase::None, false, message::kPdfNotConvertible},
+        OwnPdfCase{"fixedFolderHoldingIt", "invoice.pdf", true, OwnPdfCase::None, false, message::kPdfNotConvertible},
+        OwnPdfCase{"symbolicLink", "invoice.ps", false, OwnPdfCase::Symlink, false, message::kPdfNotConvertible},
+        OwnPdfCase{"hardLink", "invoice.eps", false, OwnPdfCase::Hardlink, false, message::kPdfNotConvertible},
+        OwnPdfCase{"postScriptNamedPdf", "invoice.pdf", false, OwnPdfCase::None, true, message::kSameFile},
+        OwnPdfCase{"linkToPostScriptNamedPdf", "invoice.ps", false, OwnPdfCase::Symlink, true, message::kSameFile},
+        OwnPdfCase{"hardLinkToPostScriptNamedPdf", "invoice.eps", true, OwnPdfCase::Hardlink, true,
+                   message::kSameFile}),
     [](const auto& row) { return std::string(row.param.label); });
 
 // --- Files of one drop
@@ -76,25 +92,33 @@ TEST_F(Orvane, TwoFilesThatMakeOnePdfConvertOnlyTheFirst) {
 
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.err, told(message::kSamePdf, work() / "report.v2.ps"));
+    EXPECT_EQ(run.err, toldAmongSeveral(message::kSamePdf, (work() / "report.v2.ps").string()));
     EXPECT_NE(pdfText(work() / "report.pdf").find("first"), std::string::npos);
     EXPECT_FALSE(fs::exists(work() / "report.ps"));  // recycled
     EXPECT_TRUE(fs::exists(work() / "report.v2.ps"));
     EXPECT_EQ(namesIn(trash() / "files"), std::set<std::string>{"report.ps"});
 }
 
-TEST_F(Orvane, AFileNamedAgainInOneDropIsConvertedAndRecycledOnce) {
+// The same name, spelt otherwise, is one file; another name of it (a symbolic or a
+// hard link) is a file of its own, with its own PDF, and goes to the trash as dropped.
+TEST_F(Orvane, AFileNamedAgainInOneDropIsConvertedAndRecycledOnceAndItsOtherNamesOnTheirOwn) {
     settings("[Command]\nPSKill=Yes\n");
     writePostScript(work() / "a.ps", "once");
+    fs::create_directory(work() / "sub");
     fs::create_symlink("a.ps", work() / "link.ps");
+    fs::create_hard_link(work() / "a.ps", work() / "hard.ps");
 
-    const Finished run = orvane({"a.ps", (work() / "a.ps").string(), "a.ps", (work() / "link.ps").string()});
+    const Finished run = orvane({"a.ps", (work() / "a.ps").string(), "./a.ps", "sub/../a.ps",
+                                 (work() / "link.ps").string(), "hard.ps"});
 
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_NE(pdfText(work() / "a.pdf").find("once"), std::string::npos);
-    EXPECT_EQ(namesIn(trash() / "files"), std::set<std::string>{"a.ps"});
+    for (const char* pdf : {"a.pdf", "link.pdf", "hard.pdf"})
+        EXPECT_NE(pdfText(work() / pdf).find("once"), std::string::npos) << pdf;
+    // Three names went: the file itself is in the trash once, under the first name.
+    EXPECT_EQ(namesIn(work()), (std::set<std::string>{"sub", "a.pdf", "link.pdf", "hard.pdf"}));
+    EXPECT_EQ(namesIn(trash() / "files"), (std::set<std::string>{"a.ps", "link.ps", "hard.ps"}));
 }
 
 TEST_F(Orvane, NamesThatAreNoUtf8AreRefusedBeforeGhostscriptCouldWriteAnotherFile) {
@@ -107,7 +131,7 @@ TEST_F(Orvane, NamesThatAreNoUtf8AreRefusedBeforeGhostscriptCouldWriteAnotherFil
 
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.err, printedMessage(std::string(message::kNameUnusable) + "\n" + work().string() + "/bad\xEF\xBF\xBD.ps"));
+    EXPECT_EQ(run.err, toldAmongSeveral(message::kNameUnusable, work().string() + "/bad\xEF\xBF\xBD.ps"));
     EXPECT_EQ(readFile(work() / "bad.pdf"), "somebody else's PDF");
     EXPECT_NE(pdfText(work() / "good.pdf").find("good name"), std::string::npos);
     EXPECT_EQ(namesIn(work()), (std::set<std::string>{bad, "bad.pdf", "good.ps", "good.pdf"}));
@@ -134,7 +158,7 @@ TEST_F(Orvane, AFileWithNoNameBeforeItsFirstDotIsRefusedAndTheOthersConvert) {
     const Finished run = orvane({"a.ps", ".b.ps"});
 
     EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.err, told(message::kNoPdfName, work() / ".b.ps"));
+    EXPECT_EQ(run.err, toldAmongSeveral(message::kNoPdfName, (work() / ".b.ps").string()));
     EXPECT_EQ(namesIn(work()), (std::set<std::string>{"a.ps", ".b.ps", "a.pdf"}));
 }
 
