@@ -1,6 +1,7 @@
 #include "run/completion_steps.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "run/run_messages.h"
@@ -53,23 +54,37 @@ Next CompletionSteps::copyCommands() {
 }
 
 Next CompletionSteps::recycleInputs() {
-    for (const Conversion& conversion : drop_.files) {
-        if (!conversion.converted()) continue;
-        const std::string file = drop_.named(conversion);
-        const Outcome<WindowHandle> owner = forms_.settingsHandle();
-        if (!owner && routes_.follow(owner.failure(), file) == Next::Ended) return Next::Ended;
-
-        const Outcome<int> result = platform_.moveToRecycleBin(owner ? *owner : WindowHandle{0}, conversion.input);
-        // A trash that cannot take the file is the recycle step's own failure, said as
-        // the step says it, with the reason beneath.
-        const bool trashRefused = !result && result.failure().kind == FailureKind::TrashNotWritable;
-        if (!result && !trashRefused && routes_.follow(result.failure(), file) == Next::Ended) return Next::Ended;
-        if (result && *result == 0) continue;
-        const std::string why = trashRefused ? explanationOf(result.failure()) : std::string();
-        if (trashRefused) platform_.reportFailure(result.failure().reason);
-        if (routes_.tellFailure(message::kRecycleFailed, file, why) == Next::Ended) return Next::Ended;
-    }
+    // A symbolic link dropped with the file it leads to goes first: once its target is
+    // in the recycle bin it leads nowhere, and a trash takes no such link.
+    std::vector<const Conversion*> order;
+    for (bool links : {true, false})
+        for (const Conversion& conversion : drop_.files)
+            if (conversion.converted() && isLink(conversion.input) == links) order.push_back(&conversion);
+    for (const Conversion* conversion : order)
+        if (recycle(*conversion) == Next::Ended) return Next::Ended;
     return Next::GoOn;
+}
+
+bool CompletionSteps::isLink(const std::string& path) {
+    if (drop_.files.size() < 2) return false;  // alone, its order is no question
+    const std::optional<FileFacts> facts = platform_.fileFacts(path);
+    return facts && facts->isLink;
+}
+
+Next CompletionSteps::recycle(const Conversion& conversion) {
+    const std::string file = drop_.named(conversion);
+    const Outcome<WindowHandle> owner = forms_.settingsHandle();
+    if (!owner && routes_.follow(owner.failure(), file) == Next::Ended) return Next::Ended;
+
+    const Outcome<int> result = platform_.moveToRecycleBin(owner ? *owner : WindowHandle{0}, conversion.input);
+    // A trash that cannot take the file is the recycle step's own failure, said as
+    // the step says it, with the reason beneath.
+    const bool trashRefused = !result && result.failure().kind == FailureKind::TrashNotWritable;
+    if (!result && !trashRefused && routes_.follow(result.failure(), file) == Next::Ended) return Next::Ended;
+    if (result && *result == 0) return Next::GoOn;
+    const std::string why = trashRefused ? explanationOf(result.failure()) : std::string();
+    if (trashRefused) platform_.reportFailure(result.failure().reason);
+    return routes_.tellFailure(message::kRecycleFailed, file, why);
 }
 
 Next CompletionSteps::openFolders() {

@@ -24,6 +24,8 @@ private:
     Next openPdfs();
     Next copyCommands();
     Next recycleInputs();
+    Next recycle(const Conversion& conversion);
+    bool isLink(const std::string& path);
     Next openFolders();
     // Hands the target to the shell, with the hidden settings window as owner.
     Status shellOpen(const std::string& target);

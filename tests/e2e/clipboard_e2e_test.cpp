@@ -131,6 +131,22 @@ TEST_P(OrvaneClipboard, FailsWithoutItsKeeperAndSaysWhichIsMissing) {
     EXPECT_EQ(naming.size(), 1u) << run.err;
 }
 
+// Started from a terminal without a display: the clipboard cannot be held. The run's
+// message stays the route's, and beneath it what really failed.
+TEST_F(Orvane, TheClipboardWithoutADisplaySaysSoBeneathTheRoutesMessage) {
+    tool("gs", kQuickGhostscript);
+    settings("[Command]\nCopy=Yes\n");
+    writePostScript(work() / "copy me.ps", "clipboard");
+
+    const Finished run = orvane({(work() / "copy me.ps").string()});
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.err, "orvane: the clipboard needs an X11 or Wayland display, and none answers\n" +
+                           printedMessage(std::string(orvane::message::kGhostscriptRouteGs) + "\n" +
+                                          orvane::message::kNoDisplay));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sessions, OrvaneClipboard,
                          testing::Values(KeeperCase{"x11", false, "xclip"}, KeeperCase{"wayland", true, "wl-copy"}),
                          [](const auto& row) { return std::string(row.param.label); });

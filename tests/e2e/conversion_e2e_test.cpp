@@ -166,7 +166,7 @@ TEST_F(Orvane, WithoutGhostscriptTellsSoAndDoesNothingElse) {
     EXPECT_NE(run.status, 0);
     // Why, for the terminal user, then the run's own message.
     EXPECT_EQ(run.err, "orvane: cannot start gs: No such file or directory\n" +
-                           printedMessage(orvane::message::kGhostscriptRoute));
+                           printedMessage(orvane::message::kGhostscriptRouteGs));
     EXPECT_TRUE(fs::exists(work() / "report.ps"));
     EXPECT_FALSE(fs::exists(work() / "report.pdf"));
     EXPECT_TRUE(trashIsEmpty());
@@ -293,15 +293,17 @@ TEST_F(Orvane, ABatchWhoseSecondFileFailsConvertsTheOthersAndSaysWhichFailed) {
     EXPECT_TRUE(fs::exists(trash() / "files" / "three.ps"));
 }
 
-TEST_F(Orvane, SeveralNamesOfWhichOneIsMissingAreOneMissingFile) {
+// Absolute paths, as a launcher passes them: the joined text names no file, so each
+// name is one; the missing one is said with its own path and the other converts.
+TEST_F(Orvane, SeveralNamesOfWhichOneIsMissingAreEachAFile) {
     writePostScript(work() / "one.ps", "one");
 
     const Finished run = orvane({(work() / "one.ps").string(), (work() / "gone.ps").string()});
 
     EXPECT_NE(run.status, 0);
-    const std::string whole = (work() / "one.ps").string() + " " + (work() / "gone.ps").string();
-    EXPECT_EQ(run.err, printedMessage(std::string(orvane::message::kInputMissing) + "\n" + whole));
-    EXPECT_FALSE(fs::exists(work() / "one.pdf"));
+    const std::string line = std::string(orvane::message::kInputMissing) + " " + (work() / "gone.ps").string();
+    EXPECT_EQ(run.err, "orvane: " + line + "\n" + printedMessage(line));
+    EXPECT_TRUE(fs::exists(work() / "one.pdf"));
 }
 
 }  // namespace

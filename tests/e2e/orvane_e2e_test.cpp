@@ -290,7 +290,11 @@ TEST_P(OrvaneWithoutATrash, LeavesTheFileWhereItIsAndSaysSo) {
 
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find(printedMessage(orvane::message::kRecycleFailed)), std::string::npos) << run.err;
+    // The recycle step's text, and beneath it what really failed.
+    EXPECT_NE(run.err.find(printedMessage(std::string(orvane::message::kRecycleFailed) + "\n" +
+                                          orvane::message::kTrashNotWritable)),
+              std::string::npos)
+        << run.err;
     EXPECT_NE(readFile(work() / "keep me.ps").find("kept"), std::string::npos);
     EXPECT_EQ(namesIn(work()), (std::set<std::string>{"keep me.ps", "keep me.pdf"}));
 }

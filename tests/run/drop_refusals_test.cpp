@@ -226,8 +226,9 @@ TEST_P(NamesOfOneFile, AreFilesOfTheirOwnUnlessTheNameIsTheSame) {
     EXPECT_EQ(made, c.pdfs);
     std::vector<std::string> recycled;
     for (const FakeCall& call : platform.callsOf("moveToRecycleBin")) recycled.push_back(call.arguments[1]);
+    // The fake's other names are symbolic links: they go first, while they lead somewhere.
     std::vector<std::string> expectedRecycled{"/w/a.ps"};
-    if (c.pdfs.size() > 1) expectedRecycled.push_back(platform.absolutePath(c.second));
+    if (c.pdfs.size() > 1) expectedRecycled.insert(expectedRecycled.begin(), platform.absolutePath(c.second));
     EXPECT_EQ(recycled, expectedRecycled);
     EXPECT_TRUE(boxes(platform).empty());
     EXPECT_EQ(result.exitStatus, 0);
@@ -235,8 +236,8 @@ TEST_P(NamesOfOneFile, AreFilesOfTheirOwnUnlessTheNameIsTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NamesOfOneFile,
-    testing::Values(NamesCase{"hardLink", "/w/hard.ps", {{"/w/hard.ps", "/w/a.ps"}}, {"/w/a.pdf", "/w/hard.pdf"}},
-                    NamesCase{"symbolicLink", "l.ps", {{"/w/l.ps", "/w/a.ps"}}, {"/w/a.pdf", "/w/l.pdf"}},
+    testing::Values(NamesCase{"otherName", "/w/hard.ps", {{"/w/hard.ps", "/w/a.ps"}}, {"/w/a.pdf", "/w/hard.pdf"}},
+                    NamesCase{"otherNameRelative", "l.ps", {{"/w/l.ps", "/w/a.ps"}}, {"/w/a.pdf", "/w/l.pdf"}},
                     NamesCase{"sameNameRelative", "a.ps", {}, {"/w/a.pdf"}},
                     NamesCase{"sameNameThroughALinkedFolder", "/v/a.ps", {{"/v", "/w"}}, {"/w/a.pdf"}}),
     [](const auto& row) { return std::string(row.param.label); });

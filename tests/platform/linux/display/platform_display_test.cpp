@@ -192,6 +192,20 @@ TEST(LinuxGui, ClipboardTakesTheTextAndKeepsItForOthersAfterwards) {
     EXPECT_FALSE(platform.setClipboardText(std::string("a\0b", 3)).ok());
 }
 
+// Without its keeper the clipboard says which program is missing, for the run's message.
+TEST(LinuxGui, ClipboardWithoutItsKeeperNamesIt) {
+    LinuxPlatform platform = makePlatform();
+    TempFolder empty;
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", empty.path().c_str(), 1);
+    const Status copied = platform.setClipboardText("text");
+    ::setenv("PATH", path.c_str(), 1);
+
+    ASSERT_FALSE(copied.ok());
+    EXPECT_EQ(copied.failure().kind, FailureKind::ClipboardKeeperMissing);
+    EXPECT_EQ(copied.failure().subject, "xclip");
+}
+
 struct DialogAnswer {
     const char* label;
     bool accept;

@@ -137,10 +137,13 @@ TEST_P(LinuxNoDisplay, MessagesGoToStderrAndTheRunNeedsNoToolkit) {
     EXPECT_TRUE(shown.ok());
     EXPECT_EQ(printed, "PDF作成Orvane: PDFファイルが見つかりません。\n");
 
-    EXPECT_FALSE(platform.clearClipboard().ok());
-    EXPECT_FALSE(platform.setClipboardText("text").ok());
+    // Each says what failed, so that the run's message can say it too.
+    for (const Status& failed : {platform.clearClipboard(), platform.setClipboardText("text"),
+                                 platform.shellOpen(0, folder.path().string())}) {
+        ASSERT_FALSE(failed.ok());
+        EXPECT_EQ(failed.failure().kind, FailureKind::NoDisplay) << failed.failure().reason;
+    }
     EXPECT_FALSE(platform.browseForFolder(BrowseInfo{}).ok());
-    EXPECT_FALSE(platform.shellOpen(0, folder.path().string()).ok());
 
     // The owner window is there, with an empty handle, and the recycle step works.
     NoEvents events;

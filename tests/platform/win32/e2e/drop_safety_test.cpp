@@ -24,7 +24,8 @@ TEST(DropSafety, APdfThatIsItsOwnInputIsRefusedWhateverTheCase) {
     Sandbox sandbox(L"own-pdf");
     const std::wstring folder = sandbox.makeFolder(L"Work");
     const std::wstring invoice = folder + L"\\Invoice.PDF";
-    const std::string bytes = "%PDF-1.4\n% the invoice\n%%EOF\n";
+    // PostScript under a PDF's name: a real PDF is refused as what it is (below).
+    const std::string bytes = "%!PS\n% the invoice\nshowpage\n";
     ASSERT_TRUE(writeFile(invoice, bytes));
     // The fixed folder is the input's own, spelt in capitals.
     sandbox.writeSettings(sandbox.folder() + L"\\WORK", L"Yes", L"No", L"Yes", L"Yes");
@@ -49,12 +50,54 @@ TEST(DropSafety, TwoFilesWhosePdfsDifferOnlyInCaseConvertOnlyTheFirst) {
 
     Program program = Program::start(sandbox, first + L" " + second);
 
-    expectMessage(program, std::string(orvane::message::kSamePdf) + "\n" + utf8(second));
+    // A line in the box of the drop's refusals.
+    expectMessage(program, std::string(orvane::message::kSamePdf) + " " + utf8(second));
     auto code = program.waitForExit();
     ASSERT_TRUE(code);
     EXPECT_NE(*code, 0u);
     ASSERT_EQ(sandbox.ghostscriptCalls().size(), 1u);
     EXPECT_NE(sandbox.ghostscriptCalls()[0].find(utf8(first)), std::string::npos);
+}
+
+// "Select all" in a folder drops its PDFs too: Ghostscript would read
+// invoice.final.pdf and write invoice.pdf, an unrelated file.
+TEST(DropSafety, APdfIsNeverConvertedWhateverItsName) {
+    Sandbox sandbox(L"pdf-dropped");
+    sandbox.writeSettings(L"Default", L"No", L"No", L"Yes", L"No");
+    const std::wstring folder = sandbox.makeFolder(L"Work");
+    const std::wstring finalPdf = folder + L"\\invoice.final.pdf";
+    ASSERT_TRUE(writeFile(finalPdf, "%PDF-1.7\n% final\n%%EOF\n"));
+    ASSERT_TRUE(writeFile(folder + L"\\invoice.pdf", "an unrelated PDF"));
+
+    Program program = Program::start(sandbox, finalPdf);
+
+    expectMessage(program, std::string(orvane::message::kPdfNotConvertible) + "\n" + utf8(finalPdf));
+    auto code = program.waitForExit();
+    ASSERT_TRUE(code);
+    EXPECT_NE(*code, 0u);
+    EXPECT_EQ(readFile(folder + L"\\invoice.pdf"), "an unrelated PDF");
+    EXPECT_TRUE(sandbox.ghostscriptCalls().empty());
+    EXPECT_FALSE(inTrash(L"invoice.final.pdf"));
+}
+
+// As Explorer passes a selection: absolute paths, no quotes where there is no blank.
+// The joined text is no file, so each path is one, told with its own reason.
+TEST(DropSafety, AMissingFileAndAFolderInADropAreToldAndTheOthersConvert) {
+    Sandbox sandbox(L"with-folder");
+    sandbox.writeSettings(L"Default", L"No", L"No", L"No", L"No");
+    const std::wstring input = sandbox.makePostScript(L"w\\a.ps", "converted");
+    const std::wstring gone = input.substr(0, input.size() - 4) + L"gone.ps";
+    const std::wstring folder = sandbox.makeFolder(L"w\\sub");
+
+    Program program = Program::start(sandbox, input + L" " + gone + L" " + folder);
+
+    expectMessage(program, std::string(orvane::message::kInputMissing) + " " + utf8(gone) + "\n" +
+                               orvane::message::kFolderNotConvertible + " " + utf8(folder));
+    auto code = program.waitForExit();
+    ASSERT_TRUE(code);
+    EXPECT_NE(*code, 0u);
+    ASSERT_EQ(sandbox.ghostscriptCalls().size(), 1u);
+    EXPECT_NE(sandbox.ghostscriptCalls()[0].find(utf8(input)), std::string::npos);
 }
 
 TEST(DropSafety, OneFileInTwoSpellingsIsConvertedOnce) {
