@@ -183,7 +183,7 @@ TEST(LinuxNoDisplayFiles, ReadsAPartOfAFileAtAnOffset) {
         {5, 0, ""},
         {size, 10, ""},
         {std::uint64_t{1} << 62, 10, ""},
-        {std::uint64_t{-1}, 10, ""},
+        {~std::uint64_t{0}, 10, ""},
     };
     for (const auto& c : cases) {
         const Outcome<std::string> part = platform.readFilePart(folder / "figure.eps", c.offset, c.count);
