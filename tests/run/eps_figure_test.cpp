@@ -103,6 +103,8 @@ struct FigureCase {
     EpsBox box;
 };
 
+void PrintTo(const FigureCase& c, std::ostream* out) { *out << c.label; }
+
 const std::string kHeader = "%!PS-Adobe-3.0 EPSF-3.0\n";
 
 class Figure : public testing::TestWithParam<FigureCase> {};
