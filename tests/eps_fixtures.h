@@ -5,9 +5,47 @@
 // box's size is full.
 
 #include <array>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace eps_fixtures {
+
+// A DOS EPS header: the mark, then the offset and length of the PostScript, of a
+// Windows metafile preview and of a TIFF preview, little-endian, and a checksum
+// (FFFF: none), 30 bytes in all.
+inline std::string dosHeader(std::uint32_t postScriptAt, std::uint32_t postScriptLength, std::uint32_t wmfAt = 0,
+                             std::uint32_t wmfLength = 0, std::uint32_t tiffAt = 0, std::uint32_t tiffLength = 0) {
+    std::string header = "\xC5\xD0\xD3\xC6";
+    for (std::uint32_t value : {postScriptAt, postScriptLength, wmfAt, wmfLength, tiffAt, tiffLength})
+        for (int shift = 0; shift < 32; shift += 8) header += static_cast<char>(value >> shift & 0xFF);
+    return header + "\xFF\xFF";
+}
+
+// A made-up preview: what a drawing program puts there is a picture, which no one
+// here looks at; this one ends in what a file's trailer would say, so that a figure
+// read from the file's end instead of its PostScript's gets the wrong page.
+inline std::string previewBlock(const char* kind) {
+    return std::string(kind) + std::string(40, '\0') + "\n%%Trailer\n%%BoundingBox: 0 0 1 1\n";
+}
+
+// A DOS EPS file as drawing programs write one: the header, the PostScript, the preview.
+inline std::string dosEps(const std::string& postScript, bool tiff) {
+    const std::string preview = previewBlock(tiff ? "II*\0" : "\xD7\xCD\xC6\x9A");
+    constexpr std::uint32_t at = 30;
+    const auto length = static_cast<std::uint32_t>(postScript.size());
+    const auto previewLength = static_cast<std::uint32_t>(preview.size());
+    const std::string header = tiff ? dosHeader(at, length, 0, 0, at + length, previewLength)
+                                    : dosHeader(at, length, at + length, previewLength);
+    return header + postScript + preview;
+}
+
+// A header whose comments run past the first 8 KB before they state the box.
+inline std::string longHeader() {
+    std::string header = "%!PS-Adobe-3.0 EPSF-3.0\n%%DocumentNeededResources: font Font0\n";
+    for (int i = 1; i < 600; ++i) header += "%%+ font Font" + std::to_string(i) + "\n";
+    return header + "%%BoundingBox: 0 0 144 72\n%%EndComments\n0.5 setgray 0 0 144 72 rectfill\nshowpage\n%%EOF\n";
+}
 
 struct PageSize {
     double width = 0;
@@ -17,7 +55,7 @@ struct PageSize {
 struct Fixture {
     const char* label;
     const char* fileName;
-    const char* content;
+    std::string content;
     // The words the command gains after -dBATCH, and after "save pop"; both "" for a
     // file that keeps the plain command.
     const char* options;
@@ -72,6 +110,26 @@ inline const std::vector<Fixture>& all() {
          "%%Page: 1 1\n<< /PageSize [300 400] >> setpagedevice 0.5 setgray 0 0 300 400 rectfill showpage\n"
          "%%Page: 2 2\n<< /PageSize [500 200] >> setpagedevice 0.5 setgray 0 0 500 200 rectfill showpage\n%%EOF\n",
          "-dEPSCrop", "", {{300, 400}, {500, 200}}},
+        {"dosWithTiff", "drawing.eps",
+         dosEps("%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 10 20 110 70\r\n%%EndComments\r\n"
+                "0.5 setgray 10 20 100 50 rectfill\r\nshowpage\r\n%%EOF\r\n",
+                true),
+         "-dEPSCrop", "", {{100, 50}}},
+        {"dosWithWmfAtEnd", "scan.eps",
+         dosEps("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: (atend)\n%%EndComments\n"
+                "0.5 setgray 30 40 80 120 rectfill\nshowpage\n%%Trailer\n%%BoundingBox: 30 40 110 160\n%%EOF\n",
+                false),
+         "-dQUIET -dDEVICEWIDTHPOINTS=80 -dDEVICEHEIGHTPOINTS=120", "-30 -40 translate", {{80, 120}}},
+        {"dosThatIsNoFigure", "page.eps",
+         dosEps("%!PS-Adobe-3.0\n%%BoundingBox: 0 0 96 96\n%%EndComments\n0.5 setgray 0 0 96 96 rectfill\n"
+                "showpage\n",
+                true),
+         "", "", {}},
+        {"hiResNeverAtEnd", "sketch.eps",
+         "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 10 20 110 70\n%%HiResBoundingBox: (atend)\n%%EndComments\n"
+         "0.5 setgray 10 20 100 50 rectfill\nshowpage\n%%Trailer\n%%EOF\n",
+         "-dQUIET -dDEVICEWIDTHPOINTS=100 -dDEVICEHEIGHTPOINTS=50", "-10 -20 translate", {{100, 50}}},
+        {"longHeader", "fonts.eps", longHeader(), "-dEPSCrop", "", {{144, 72}}},
     };
     return fixtures;
 }

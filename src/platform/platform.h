@@ -296,6 +296,10 @@ public:
     // Failure: the file cannot be opened or read.
     virtual Outcome<FileEnds> readFileEnds(const std::string& path, std::size_t headBytes,
                                            std::size_t tailBytes) = 0;
+    // Reads at most `bytes` from `offset` on: fewer where the file ends sooner, none from
+    // beyond its end. Failure: the file cannot be opened or read.
+    virtual Outcome<std::string> readFilePart(const std::string& path, std::uint64_t offset,
+                                              std::size_t bytes) = 0;
 
     // --- Ghostscript
     // Where Ghostscript's console program is. Windows: gswin32c.exe, then gswin64c.exe

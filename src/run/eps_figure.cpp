@@ -1,6 +1,8 @@
 #include "run/eps_figure.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -134,15 +136,55 @@ StatedBoxes trailerBoxes(const std::vector<std::string_view>& lines) {
     return boxes;
 }
 
+// An `(atend)` the trailer leaves unanswered is as if never written: the other box
+// makes the page. One the trailer answers with anything but a box spoils the figure.
 StatedBox resolved(const StatedBox& header, const StatedBox& trailer) {
     if (header.kind != StatedBox::Kind::AtEnd) return header;
-    return trailer.kind == StatedBox::Kind::Numbers ? trailer : StatedBox{StatedBox::Kind::Invalid, {}};
+    switch (trailer.kind) {
+        case StatedBox::Kind::Numbers:
+        case StatedBox::Kind::Absent:
+            return trailer;
+        case StatedBox::Kind::AtEnd:
+        case StatedBox::Kind::Invalid:
+            break;
+    }
+    return {StatedBox::Kind::Invalid, {}};
 }
 
 // Ghostscript crops to each box it meets, so each one stated has to make a page.
 bool usable(const StatedBox& stated) {
     return stated.kind == StatedBox::Kind::Absent ||
            (stated.kind == StatedBox::Kind::Numbers && stated.box.width() > 0 && stated.box.height() > 0);
+}
+
+// A DOS EPS file begins with a binary header: its mark, then the offset and length of
+// the PostScript, of a Windows metafile preview, of a TIFF preview (little-endian, 32
+// bits each), and a checksum. The previews are for programs that cannot draw
+// PostScript; Ghostscript reads the PostScript alone, and so does the figure.
+constexpr std::string_view kDosMark = "\xC5\xD0\xD3\xC6";
+constexpr std::size_t kDosHeaderBytes = 30;
+
+std::uint64_t littleEndian32(std::string_view bytes, std::size_t at) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 4; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// The ends of the PostScript a DOS header points to, read as the ends of a whole file
+// are: a few kilobytes each, never the part between. Nothing when the header is cut
+// short or points into itself or beyond the file's end.
+std::optional<FileEnds> dosPostScriptEnds(Platform& platform, const std::string& path, std::string_view header) {
+    if (header.size() < kDosHeaderBytes) return std::nullopt;
+    const std::uint64_t offset = littleEndian32(header, 4);
+    const std::uint64_t length = littleEndian32(header, 8);
+    if (offset < kDosHeaderBytes) return std::nullopt;
+    const std::size_t headBytes = static_cast<std::size_t>(std::min<std::uint64_t>(length, kEpsHeadBytes));
+    const std::size_t tailBytes = static_cast<std::size_t>(std::min<std::uint64_t>(length, kEpsTailBytes));
+    const Outcome<std::string> head = platform.readFilePart(path, offset, headBytes);
+    if (!head || head->size() != headBytes) return std::nullopt;
+    const Outcome<std::string> tail = platform.readFilePart(path, offset + length - tailBytes, tailBytes);
+    if (!tail || tail->size() != tailBytes) return std::nullopt;
+    return FileEnds{*head, *tail};
 }
 
 }  // namespace
@@ -165,7 +207,10 @@ EpsFigure epsFigure(const FileEnds& ends, std::size_t headBytes, std::size_t tai
 EpsFigure epsFigureOf(Platform& platform, const std::string& path) {
     // A file that cannot be read here is the concern of the checks and of Ghostscript.
     const Outcome<FileEnds> ends = platform.readFileEnds(path, kEpsHeadBytes, kEpsTailBytes);
-    return ends ? epsFigure(*ends) : EpsFigure{};
+    if (!ends) return {};
+    if (!ends->head.starts_with(kDosMark)) return epsFigure(*ends);
+    const std::optional<FileEnds> postScript = dosPostScriptEnds(platform, path, ends->head);
+    return postScript ? epsFigure(*postScript) : EpsFigure{};
 }
 
 }  // namespace orvane

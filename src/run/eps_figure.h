@@ -1,8 +1,9 @@
 #pragma once
 // An EPS figure: a PostScript file whose first line declares it one (`%!PS-Adobe-...
 // EPSF-...`), whatever its name, and whose bounding box says how big its page is.
-// Only the file's first and last few KB are read: the header states the box, or
-// says `(atend)` and leaves it to the trailer.
+// Only the file's first 64 KB and last 8 KB are read: the header states the box, or
+// says `(atend)` and leaves it to the trailer. A DOS EPS file (a binary header, the
+// PostScript, a preview picture) is read the same way, within its PostScript.
 
 #include <cstddef>
 #include <string>
@@ -13,6 +14,8 @@ namespace orvane {
 
 // Where the figure's usable box stands; None for every file that is not an EPS with
 // one (no EPSF header, no box, a box of no width or height, a file that cannot be read).
+// Trailer whenever the header leaves a box to the trailer (`(atend)`), also when the
+// page is then the header's other box because the trailer never gave it.
 enum class EpsBoxPlace { None, Header, Trailer };
 
 // In PostScript points, lower left and upper right corners.
@@ -29,8 +32,9 @@ struct EpsFigure {
     EpsBox box{};
 };
 
-// How much of each end is read: a header or a trailer is a few lines.
-inline constexpr std::size_t kEpsHeadBytes = 8192;
+// How much of each end is read: a trailer is a few lines; a header may carry many
+// comments (fonts, colours, a long title list) before its box.
+inline constexpr std::size_t kEpsHeadBytes = 65536;
 inline constexpr std::size_t kEpsTailBytes = 8192;
 
 // The figure the two ends describe. Reads shorter than asked are the whole file;
@@ -38,7 +42,7 @@ inline constexpr std::size_t kEpsTailBytes = 8192;
 EpsFigure epsFigure(const FileEnds& ends, std::size_t headBytes = kEpsHeadBytes,
                     std::size_t tailBytes = kEpsTailBytes);
 
-// The figure a file on disk holds.
+// The figure a file on disk holds; of a DOS EPS file, the figure its PostScript holds.
 EpsFigure epsFigureOf(Platform& platform, const std::string& path);
 
 }  // namespace orvane

@@ -1,6 +1,7 @@
 // EPS figures through the real Ghostscript: the PDF's page is the figure's box (read
-// back with pdfinfo), a box in the trailer included, while every other file keeps the
-// plain command and Ghostscript's own page; and the copied line makes the same PDF.
+// back with pdfinfo), a box in the trailer included, and a DOS EPS file's (a binary
+// header, the PostScript, a preview), while every other file keeps the plain command
+// and Ghostscript's own page; and the copied line makes the same PDF.
 
 #include <gtest/gtest.h>
 

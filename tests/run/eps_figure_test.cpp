@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "eps_fixtures.h"
 #include "platform/fake/fake_platform.h"
@@ -62,16 +65,34 @@ TEST_P(EpsCommand, OnLinux) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, EpsCommand, testing::ValuesIn(eps_fixtures::all()),
                          [](const auto& row) { return std::string(row.param.label); });
 
-TEST(EpsCommand, AFileThatCannotBeReadKeepsThePlainCommand) {
+// A read that fails, of the file's ends or of a DOS file's PostScript.
+struct UnreadCase {
+    const char* fixture;
+    const char* operation;
+};
+
+class UnreadFigure : public testing::TestWithParam<UnreadCase> {};
+
+TEST_P(UnreadFigure, KeepsThePlainCommand) {
+    const std::string label = GetParam().fixture;
+    const auto& fixtures = eps_fixtures::all();
+    const auto fixture = std::find_if(fixtures.begin(), fixtures.end(), [&](const auto& f) { return f.label == label; });
+    ASSERT_NE(fixture, fixtures.end());
     FakePlatform platform = dropped(R"(C:\Work\logo.eps)");
-    platform.addFile(R"(C:\Work\logo.eps)", eps_fixtures::all().front().content);
-    platform.fail("readFileEnds");
+    platform.addFile(R"(C:\Work\logo.eps)", fixture->content);
+    platform.fail(GetParam().operation);
     runMain(platform);
     ASSERT_EQ(platform.programCalls.size(), 1u);
     EXPECT_EQ(platform.programCalls[0].commandLine,
               R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile="C:\Work\logo.pdf" )"
               R"(-c 300000 setvmthreshold save pop -f "C:\Work\logo.eps")");
 }
+
+INSTANTIATE_TEST_SUITE_P(Reads, UnreadFigure,
+                         testing::Values(UnreadCase{"boxAtStart", "readFileEnds"},
+                                         UnreadCase{"dosWithTiff", "readFileEnds"},
+                                         UnreadCase{"dosWithTiff", "readFilePart"}),
+                         [](const auto& row) { return std::string(row.param.fixture) + "_" + row.param.operation; });
 
 // --- what counts as an EPS with a usable box
 
@@ -81,6 +102,8 @@ struct FigureCase {
     EpsBoxPlace place;
     EpsBox box;
 };
+
+void PrintTo(const FigureCase& c, std::ostream* out) { *out << c.label; }
 
 const std::string kHeader = "%!PS-Adobe-3.0 EPSF-3.0\n";
 
@@ -110,6 +133,40 @@ INSTANTIATE_TEST_SUITE_P(
                    kHeader + "%%BoundingBox: 0 0 10 10\n%%HiResBoundingBox: (atend)\n%%EndComments\n"
                              "%%Trailer\n%%HiResBoundingBox: 0.5 0.5 9.5 9.75\n",
                    EpsBoxPlace::Trailer, {0.5, 0.5, 9.5, 9.75}},
+        FigureCase{"hiResAtEndNeverAnswered",
+                   kHeader + "%%BoundingBox: 10 20 110 70\n%%HiResBoundingBox: (atend)\n%%EndComments\n"
+                             "%%Trailer\n%%EOF\n",
+                   EpsBoxPlace::Trailer, {10, 20, 110, 70}},
+        FigureCase{"hiResAtEndAnsweredByABoxOnly",
+                   kHeader + "%%BoundingBox: 0 0 10 10\n%%HiResBoundingBox: (atend)\n%%EndComments\n"
+                             "%%Trailer\n%%BoundingBox: 0 0 50 50\n",
+                   EpsBoxPlace::Trailer, {0, 0, 10, 10}},
+        FigureCase{"bothAtEndOnlyTheBoxAnswered",
+                   kHeader + "%%BoundingBox: (atend)\n%%HiResBoundingBox: (atend)\n%%EndComments\n"
+                             "%%Trailer\n%%BoundingBox: 1 2 30 40\n",
+                   EpsBoxPlace::Trailer, {1, 2, 30, 40}},
+        FigureCase{"bothAtEndOnlyTheHiResAnswered",
+                   kHeader + "%%BoundingBox: (atend)\n%%HiResBoundingBox: (atend)\n%%EndComments\n"
+                             "%%Trailer\n%%HiResBoundingBox: 1.5 2 30 40.25\n",
+                   EpsBoxPlace::Trailer, {1.5, 2, 30, 40.25}},
+        FigureCase{"boxAtEndNeverAnsweredHiResInHeader",
+                   kHeader + "%%BoundingBox: (atend)\n%%HiResBoundingBox: 0.5 0.5 9.5 9.5\n%%EndComments\n"
+                             "%%Trailer\n%%EOF\n",
+                   EpsBoxPlace::Trailer, {0.5, 0.5, 9.5, 9.5}},
+        FigureCase{"bothAtEndNeitherAnswered",
+                   kHeader + "%%BoundingBox: (atend)\n%%HiResBoundingBox: (atend)\n%%EndComments\n%%Trailer\n",
+                   EpsBoxPlace::None, {}},
+        FigureCase{"hiResAtEndAnsweredWithNoSize",
+                   kHeader + "%%BoundingBox: 0 0 10 10\n%%HiResBoundingBox: (atend)\n%%EndComments\n"
+                             "%%Trailer\n%%HiResBoundingBox: 0 0 0 0\n",
+                   EpsBoxPlace::None, {}},
+        FigureCase{"hiResAtEndAnsweredWithNonsense",
+                   kHeader + "%%BoundingBox: 0 0 10 10\n%%HiResBoundingBox: (atend)\n%%EndComments\n"
+                             "%%Trailer\n%%HiResBoundingBox: a b c d\n",
+                   EpsBoxPlace::None, {}},
+        FigureCase{"atEndAnsweredWithAtEnd",
+                   kHeader + "%%BoundingBox: (atend)\n%%EndComments\n%%Trailer\n%%BoundingBox: (atend)\n",
+                   EpsBoxPlace::None, {}},
         FigureCase{"lastTrailerIsTheFiles",
                    kHeader + "%%BoundingBox: (atend)\n%%EndComments\n%%BeginDocument: inner.eps\n%%Trailer\n"
                              "%%BoundingBox: 1 1 2 2\n%%EndDocument\n%%Trailer\n%%BoundingBox: 0 0 50 40\n",
@@ -164,6 +221,89 @@ TEST(FigureEnds, AreReadAFewKilobytesEach) {
     EXPECT_EQ(epsFigureOf(platform, R"(C:\f\header.eps)").place, EpsBoxPlace::None);
     EXPECT_EQ(epsFigureOf(platform, R"(C:\f\distant trailer.eps)").place, EpsBoxPlace::None);
     EXPECT_EQ(epsFigureOf(platform, R"(C:\f\missing.eps)").place, EpsBoxPlace::None);
+}
+
+TEST(FigureEnds, AHeaderIsReadUpTo64Kilobytes) {
+    // Comment lines of 100 bytes, as many as reach the size before the box.
+    const auto comments = [](std::size_t bytes) {
+        std::string lines;
+        while (lines.size() < bytes) lines += "%%+ font " + std::string(90, 'F') + "\n";
+        return lines;
+    };
+    FakePlatform platform;
+    platform.addFile(R"(C:\f\10k.eps)", kHeader + comments(10000) + "%%BoundingBox: 0 0 96 96\n%%EndComments\n");
+    platform.addFile(R"(C:\f\60k.eps)", kHeader + comments(60000) + "%%BoundingBox: 0 0 96 96\n%%EndComments\n");
+    platform.addFile(R"(C:\f\70k.eps)", kHeader + comments(70000) + "%%BoundingBox: 0 0 96 96\n%%EndComments\n");
+    EXPECT_EQ(epsFigureOf(platform, R"(C:\f\10k.eps)").place, EpsBoxPlace::Header);
+    EXPECT_EQ(epsFigureOf(platform, R"(C:\f\60k.eps)").place, EpsBoxPlace::Header);
+    EXPECT_EQ(epsFigureOf(platform, R"(C:\f\70k.eps)").place, EpsBoxPlace::None);
+}
+
+// --- DOS EPS files: the PostScript the binary header points to, never the preview
+
+using eps_fixtures::dosEps;
+using eps_fixtures::dosHeader;
+using eps_fixtures::previewBlock;
+
+const std::string kBoxed = kHeader + "%%BoundingBox: 5 5 60 45\n%%EndComments\nshowpage\n";
+const std::string kAtEnd = kHeader + "%%BoundingBox: (atend)\n%%EndComments\nshowpage\n%%Trailer\n"
+                                     "%%BoundingBox: 5 5 60 45\n%%EOF\n";
+const std::string kPreview = previewBlock("II*");
+
+std::uint32_t sizeOf(const std::string& part) { return static_cast<std::uint32_t>(part.size()); }
+
+class DosFigure : public testing::TestWithParam<FigureCase> {};
+
+TEST_P(DosFigure, IsReadFromItsPostScript) {
+    const FigureCase& c = GetParam();
+    FakePlatform platform;
+    platform.addFile(R"(C:\f\figure.eps)", c.content);
+    const EpsFigure figure = epsFigureOf(platform, R"(C:\f\figure.eps)");
+    EXPECT_EQ(figure.place, c.place);
+    if (c.place != EpsBoxPlace::None) {
+        EXPECT_EQ(figure.box, c.box);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DosFigure,
+    testing::Values(
+        FigureCase{"tiffAfter", dosEps(kBoxed, true), EpsBoxPlace::Header, {5, 5, 60, 45}},
+        FigureCase{"wmfAfterBoxAtEnd", dosEps(kAtEnd, false), EpsBoxPlace::Trailer, {5, 5, 60, 45}},
+        FigureCase{"tiffAfterBoxAtEnd", dosEps(kAtEnd, true), EpsBoxPlace::Trailer, {5, 5, 60, 45}},
+        FigureCase{"previewBefore",
+                   dosHeader(30 + sizeOf(kPreview), sizeOf(kAtEnd), 0, 0, 30, sizeOf(kPreview)) + kPreview + kAtEnd,
+                   EpsBoxPlace::Trailer, {5, 5, 60, 45}},
+        FigureCase{"noPreview", dosHeader(30, sizeOf(kBoxed)) + kBoxed, EpsBoxPlace::Header, {5, 5, 60, 45}},
+        FigureCase{"postScriptThatIsNoEps", dosEps("%!PS-Adobe-3.0\n%%BoundingBox: 5 5 60 45\n", true),
+                   EpsBoxPlace::None, {}},
+        FigureCase{"postScriptPastTheEnd", dosHeader(30, sizeOf(kBoxed) + 1) + kBoxed, EpsBoxPlace::None, {}},
+        FigureCase{"postScriptBeyondTheEnd", dosHeader(4000, sizeOf(kBoxed)) + kBoxed, EpsBoxPlace::None, {}},
+        FigureCase{"postScriptInTheHeader", dosHeader(12, sizeOf(kBoxed) + 18) + kBoxed, EpsBoxPlace::None, {}},
+        FigureCase{"noPostScript", dosHeader(30, 0) + kBoxed, EpsBoxPlace::None, {}},
+        FigureCase{"headerCutShort", dosHeader(30, sizeOf(kBoxed)).substr(0, 20), EpsBoxPlace::None, {}},
+        FigureCase{"epsAfterABrokenHeader", "\xC5\xD0\xD3\xC6" + kBoxed, EpsBoxPlace::None, {}}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+TEST(DosFigure, ALargePostScriptIsReadAtItsEndsOnly) {
+    const std::string postScript = kHeader + "%%BoundingBox: (atend)\n%%EndComments\n" +
+                                   std::string(300000, '\n') + "%%Trailer\n%%BoundingBox: 0 0 96 48\n%%EOF\n";
+    const std::string preview(100000, 'T');
+    FakePlatform platform;
+    platform.addFile(R"(C:\f\large.eps)",
+                     dosHeader(30, sizeOf(postScript), 0, 0, 30 + sizeOf(postScript), sizeOf(preview)) + postScript +
+                         preview);
+
+    const EpsFigure figure = epsFigureOf(platform, R"(C:\f\large.eps)");
+
+    EXPECT_EQ(figure.place, EpsBoxPlace::Trailer);
+    EXPECT_EQ(figure.box, (EpsBox{0, 0, 96, 48}));
+    const std::string path = R"(C:\f\large.eps)";
+    const std::vector<FakeCall> parts = platform.callsOf("readFilePart");
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].arguments, (std::vector<std::string>{path, "30", "65536"}));
+    EXPECT_EQ(parts[1].arguments,
+              (std::vector<std::string>{path, std::to_string(30 + postScript.size() - 8192), "8192"}));
 }
 
 }  // namespace

@@ -209,6 +209,14 @@ Outcome<FileEnds> FakePlatform::readFileEnds(const std::string& path, std::size_
     return FileEnds{bytes.substr(0, headBytes), bytes.substr(bytes.size() - std::min(bytes.size(), tailBytes))};
 }
 
+Outcome<std::string> FakePlatform::readFilePart(const std::string& path, std::uint64_t offset, std::size_t bytes) {
+    if (record("readFilePart", {path, std::to_string(offset), std::to_string(bytes)})) return failure("readFilePart");
+    const auto found = diskFiles.find(resolved(path));
+    if (found == diskFiles.end()) return Failure{"fake: cannot read " + path};
+    const std::string& content = found->second;
+    return offset < content.size() ? content.substr(static_cast<std::size_t>(offset), bytes) : std::string();
+}
+
 void FakePlatform::playGhostscript(const ProgramCall& call, const ProgramExit& exit) {
     const std::string option = "-sOutputFile=";
     std::string output;

@@ -107,7 +107,7 @@ public:
     std::set<std::string> lockedFiles;      // held open by another program without sharing
     std::set<std::string> readOnlyFolders;  // no name can be made, moved or deleted in them
     // Other names of a file or folder (links): the name on the left reaches the path
-    // on the right for pathKind, fileFacts and readFileEnds.
+    // on the right for pathKind, fileFacts, readFileEnds and readFilePart.
     std::map<std::string, std::string> diskLinks;
     // Permission bits of a file on the disk (by the path it is stored under); a file
     // not named here has 0644, what a new file gets. They go with the file when it is
@@ -156,6 +156,7 @@ public:
     std::optional<FileFacts> fileFacts(const std::string& path) override;
     std::string pathKey(const std::string& path) const override;
     Outcome<FileEnds> readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) override;
+    Outcome<std::string> readFilePart(const std::string& path, std::uint64_t offset, std::size_t bytes) override;
     Outcome<GhostscriptProgram> findGhostscript() override;
     unsigned processorCount() const override { return processors; }
     void runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSink& progress) override;

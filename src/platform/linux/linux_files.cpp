@@ -50,6 +50,16 @@ bool readAt(int file, off_t offset, std::size_t count, std::string& bytes) {
     return true;
 }
 
+// Opens a regular file to read, never a device or a pipe that would block; `status`
+// gets its size.
+Outcome<posix::Descriptor> openToRead(const std::string& path, struct stat& status) {
+    if (auto checked = refuseNul("read a file", {path}); !checked) return checked.failure();
+    posix::Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0) return systemFailure("cannot open", path);
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return systemFailure("cannot read", path);
+    return file;
+}
+
 // Copies what is left to read of one open file into another; false on an error.
 bool copyBytes(int from, int to) {
     char buffer[1 << 16];
@@ -150,17 +160,26 @@ std::optional<FileFacts> LinuxPlatform::fileFacts(const std::string& path) {
 }
 
 Outcome<FileEnds> LinuxPlatform::readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) {
-    if (auto checked = refuseNul("read a file", {path}); !checked) return checked.failure();
-    const posix::Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0) return systemFailure("cannot open", path);
-    FileEnds ends;
     struct stat status {};
-    const bool read = ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
-                      readAt(file.get(), 0, headBytes, ends.head) &&
-                      readAt(file.get(), std::max<off_t>(0, status.st_size - static_cast<off_t>(tailBytes)), tailBytes,
-                             ends.tail);
+    const Outcome<posix::Descriptor> file = openToRead(path, status);
+    if (!file) return file.failure();
+    FileEnds ends;
+    const bool read =
+        readAt(file->get(), 0, headBytes, ends.head) &&
+        readAt(file->get(), std::max<off_t>(0, status.st_size - static_cast<off_t>(tailBytes)), tailBytes, ends.tail);
     if (!read) return systemFailure("cannot read", path);
     return ends;
+}
+
+Outcome<std::string> LinuxPlatform::readFilePart(const std::string& path, std::uint64_t offset, std::size_t bytes) {
+    struct stat status {};
+    const Outcome<posix::Descriptor> file = openToRead(path, status);
+    if (!file) return file.failure();
+    // pread refuses an offset beyond what off_t holds; no file reaches that far.
+    if (offset >= static_cast<std::uint64_t>(status.st_size)) return std::string();
+    std::string part;
+    if (!readAt(file->get(), static_cast<off_t>(offset), bytes, part)) return systemFailure("cannot read", path);
+    return part;
 }
 
 }  // namespace orvane

@@ -1,5 +1,5 @@
 #pragma once
-// POSIX descriptors: one that closes itself, and writing all of a text to one; shared
+// POSIX descriptors: one that closes itself (and can be handed on), and writing all of a text to one; shared
 // by the settings file, the file operations and the clipboard.
 
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace orvane::posix {
 
@@ -29,6 +30,7 @@ public:
     ~Descriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }

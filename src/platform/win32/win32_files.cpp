@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "platform/command_line_words.h"
 #include "platform/win32/win32_platform.h"
@@ -42,6 +43,7 @@ public:
     ~Handle() {
         if (valid()) CloseHandle(handle_);
     }
+    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
@@ -70,6 +72,19 @@ bool readAt(HANDLE file, std::uint64_t offset, std::size_t count, std::string& b
     }
     bytes.resize(got);
     return true;
+}
+
+// Opens a file to read, shared with whoever writes or deletes it meanwhile; `size`
+// gets its length. A folder does not open: CreateFileW opens one only when asked to.
+Outcome<Handle> openToRead(const std::string& path, std::uint64_t& size) {
+    const std::optional<std::wstring> wide = widePath(path);
+    if (!wide) return Failure{"win32: a file name that cannot reach the system"};
+    Handle file(CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER length{};
+    if (!file.valid() || !GetFileSizeEx(file.get(), &length)) return lastError("CreateFileW", path);
+    size = static_cast<std::uint64_t>(length.QuadPart);
+    return file;
 }
 
 // Copies what is left to read of one open file into another; false on an error.
@@ -253,18 +268,23 @@ std::string Win32Platform::pathKey(const std::string& path) const {
 }
 
 Outcome<FileEnds> Win32Platform::readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) {
-    const std::optional<std::wstring> wide = widePath(path);
-    if (!wide) return Failure{"win32: a file name that cannot reach the system"};
-    const Handle file(CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (!file.valid() || !GetFileSizeEx(file.get(), &size)) return lastError("CreateFileW", path);
+    std::uint64_t size = 0;
+    const Outcome<Handle> file = openToRead(path, size);
+    if (!file) return file.failure();
     FileEnds ends;
-    const std::uint64_t tailStart =
-        static_cast<std::uint64_t>(size.QuadPart) > tailBytes ? static_cast<std::uint64_t>(size.QuadPart) - tailBytes : 0;
-    if (!readAt(file.get(), 0, headBytes, ends.head) || !readAt(file.get(), tailStart, tailBytes, ends.tail))
+    const std::uint64_t tailStart = size > tailBytes ? size - tailBytes : 0;
+    if (!readAt(file->get(), 0, headBytes, ends.head) || !readAt(file->get(), tailStart, tailBytes, ends.tail))
         return lastError("ReadFile", path);
     return ends;
+}
+
+Outcome<std::string> Win32Platform::readFilePart(const std::string& path, std::uint64_t offset, std::size_t bytes) {
+    std::uint64_t size = 0;
+    const Outcome<Handle> file = openToRead(path, size);
+    if (!file) return file.failure();
+    std::string part;
+    if (offset < size && !readAt(file->get(), offset, bytes, part)) return lastError("ReadFile", path);
+    return part;
 }
 
 }  // namespace orvane::win32

@@ -3,7 +3,8 @@
 // held open without sharing, a read-only file, a folder in the way), the replacing
 // rename and the delete, the copy that keeps the file it writes through (a hard link
 // included), the read-only attribute as the permission bits, and the longest kept
-// name; and the splitter against CommandLineToArgvW itself.
+// name, a part of a file read at an offset; and the splitter against
+// CommandLineToArgvW itself.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -204,6 +205,36 @@ TEST_F(FileOperations, TheLongestPdfNameHasAKeptNameBesideIt) {
         ASSERT_TRUE(platform_.deleteFile(kept)) << kept;
     }
     EXPECT_EQ(names(), std::vector<std::wstring>{name});
+}
+
+// A part of a file, read as it is (NUL bytes, line ends and all); a part that runs
+// past the file's end is cut there, one beyond it is empty.
+TEST_F(FileOperations, ReadAPartOfAFileAtAnOffset) {
+    std::string bytes("\xC5\xD0\xD3\xC6\0\r\n", 7);
+    for (int i = 0; bytes.size() < 100000; ++i) bytes += std::to_string(i) + ' ';
+    write(L"図.eps", bytes);
+    const std::uint64_t size = bytes.size();
+    const struct {
+        std::uint64_t offset;
+        std::size_t count;
+        std::string expected;
+    } cases[] = {
+        {0, 7, bytes.substr(0, 7)},
+        {30, 65536, bytes.substr(30, 65536)},
+        {size - 8192, 8192, bytes.substr(bytes.size() - 8192)},
+        {size - 10, 100, bytes.substr(bytes.size() - 10)},
+        {5, 0, ""},
+        {size, 10, ""},
+        {std::uint64_t{1} << 62, 10, ""},
+    };
+    for (const auto& c : cases) {
+        const orvane::Outcome<std::string> part = platform_.readFilePart(path(L"図.eps"), c.offset, c.count);
+        ASSERT_TRUE(part) << c.offset << ": " << part.failure().reason;
+        EXPECT_EQ(*part, c.expected) << c.offset << " " << c.count;
+    }
+    EXPECT_FALSE(platform_.readFilePart(path(L"missing.eps"), 0, 10));
+    EXPECT_FALSE(platform_.readFilePart(path(L""), 0, 10)) << "a folder";
+    EXPECT_FALSE(platform_.readFilePart(path(L"図.eps") + std::string("\0x", 2), 0, 10));
 }
 
 }  // namespace

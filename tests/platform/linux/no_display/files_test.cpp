@@ -2,7 +2,7 @@
 // a copy written through a path keeps the file it reaches (its inode, its other
 // names, its bits, a link that leads to it), a new copy is made as private as its
 // original and never through a link, and the writability of a file has nothing to do
-// with its folder's.
+// with its folder's; and a part of a file read at an offset.
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -159,6 +160,39 @@ TEST(LinuxNoDisplayFiles, HoldingANulByteIsRefusedByTheCopyingOperations) {
     EXPECT_FALSE(fs::exists(folder / "b.pdf"));
     EXPECT_FALSE(platform.setPermissions(folder / "a.pdf" + more, 0600));
     EXPECT_EQ(platform.finalPath(folder / "a.pdf" + more), std::nullopt);
+}
+
+// A part of a file, read as it is (NUL bytes, line ends and all); a part that runs
+// past the file's end is cut there, one beyond it is empty.
+TEST(LinuxNoDisplayFiles, ReadsAPartOfAFileAtAnOffset) {
+    TempFolder folder;
+    LinuxPlatform platform = makePlatform();
+    std::string bytes("\xC5\xD0\xD3\xC6\0\r\n", 7);
+    for (int i = 0; bytes.size() < 100000; ++i) bytes += std::to_string(i) + ' ';
+    writeFile(folder / "figure.eps", bytes);
+    const std::uint64_t size = bytes.size();
+    const struct {
+        std::uint64_t offset;
+        std::size_t count;
+        std::string expected;
+    } cases[] = {
+        {0, 7, bytes.substr(0, 7)},
+        {30, 65536, bytes.substr(30, 65536)},
+        {size - 8192, 8192, bytes.substr(bytes.size() - 8192)},
+        {size - 10, 100, bytes.substr(bytes.size() - 10)},
+        {5, 0, ""},
+        {size, 10, ""},
+        {std::uint64_t{1} << 62, 10, ""},
+        {~std::uint64_t{0}, 10, ""},
+    };
+    for (const auto& c : cases) {
+        const Outcome<std::string> part = platform.readFilePart(folder / "figure.eps", c.offset, c.count);
+        ASSERT_TRUE(part) << c.offset << ": " << part.failure().reason;
+        EXPECT_EQ(*part, c.expected) << c.offset << " " << c.count;
+    }
+    EXPECT_FALSE(platform.readFilePart(folder / "missing.eps", 0, 10));
+    EXPECT_FALSE(platform.readFilePart(folder.path().string(), 0, 10)) << "a folder";
+    EXPECT_FALSE(platform.readFilePart(folder / "figure.eps" + std::string("\0x", 2), 0, 10));
 }
 
 }  // namespace

@@ -80,6 +80,8 @@ TEST_P(DroppedFigure, GetsItsCommandAndPage) {
 INSTANTIATE_TEST_SUITE_P(Figures, DroppedFigure,
                          testing::Values(DropCase{"atEnd"}, DropCase{"offOrigin"}, DropCase{"hiResFractions"},
                                          DropCase{"psThatIsEps"}, DropCase{"zeroBox"}, DropCase{"epsThatIsNot"},
+                                         DropCase{"dosWithTiff"}, DropCase{"dosWithWmfAtEnd"},
+                                         DropCase{"hiResNeverAtEnd"}, DropCase{"longHeader"},
                                          DropCase{"postScript"}),
                          [](const auto& row) { return std::string(row.param.label); });
 
