@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"longLineLosesItsMiddle", "abcdefghijklmnopqrstuvwxyz", 11, 5, "abcde…vwxyz"},
         FitCase{"wideCharactersCountDouble", "あいうえおかきくけこ", 11, 5, "あい…くけこ"},
         FitCase{"mixedPath", "/home/山田/報告書/2024年度/第3四半期/売上報告書 最終版.ps", 30, 5,
-                "/home/山田/報告…上報告書 最終版.ps"},
+                "/home/山田/報…報告書 最終版.ps"},
         FitCase{"eachLineOnItsOwn", "ファイル:\n/aaaaaaaaaaaaaaaaaaaaaaaaaa/b.ps", 12, 5, "ファイル:\n/aaaa…a/b.ps"},
         FitCase{"asManyLinesAsTheRoomAsItIs", numberedLines(3), 10, 3, numberedLines(3)},
         FitCase{"moreLinesThanTheRoomSayHowMany", numberedLines(300), 20, 4, "1\n2\n3\nほか 297 行"},

@@ -114,7 +114,8 @@ std::map<int, Outcome<ProgramExit>> runWatching(const std::vector<ProgramCall>& 
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
         QWidget* window = shownProgressWindow();
-        if (!window) return;
+        // What it showed when "中止" was pressed: a file may end right after.
+        if (!window || watch.pressedAt) return;
         if (!watch.firstSeen) watch.firstSeen = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
         watch.file = labelText(window, "lblFile");
         watch.count = labelText(window, "lblCount");
