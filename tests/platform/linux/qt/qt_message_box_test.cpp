@@ -12,12 +12,13 @@ struct BoxCase {
     std::string text;
     std::string keptStart;  // what the box still says
     std::string keptEnd;
+    bool elided;  // a line lost its middle
     friend std::ostream& operator<<(std::ostream& out, const BoxCase& row) { return out << row.label; }
 };
 
 std::string longPath() {
     std::string path = "/home/山田/";
-    while (path.size() < 240) path += "very-long-folder-name/";
+    while (path.size() < 240) path += "very_long_folder_name/";
     return path + "最終報告書.ps";
 }
 
@@ -53,14 +54,16 @@ TEST_P(MessageBoxOnScreen, StaysInsideTheScreen) {
     EXPECT_TRUE(screen.contains(ok)) << "OK at " << ok.x() << "," << ok.y();
     EXPECT_TRUE(shown.starts_with(GetParam().keptStart)) << shown;
     EXPECT_TRUE(shown.ends_with(GetParam().keptEnd)) << shown;
+    // A path broken over several lines is hard to read; one line keeps its start and end.
+    EXPECT_EQ(shown.find("…") != std::string::npos, GetParam().elided) << shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, MessageBoxOnScreen,
     testing::Values(BoxCase{"pathOf250Characters", "フォルダが見つかりません。 " + longPath(),
-                            "フォルダが見つかりません。 /home/", "-name/最終報告書.ps"},
+                            "フォルダが見つかりません。 /home/", "_name/最終報告書.ps", true},
                     BoxCase{"threeHundredLines", fileLines(300), "PDFファイルを作成できませんでした。\n/tmp/drop/file-1.ps",
-                            " 行"}),
+                            " 行", false}),
     [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace
