@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "build_settings.h"
+#include "platform/text_fit.h"
 
 namespace orvane {
 
@@ -14,6 +15,17 @@ std::string cutAtCharacter(const std::string& text, std::size_t bytes) {
     std::size_t end = bytes;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     return text.substr(0, end);
+}
+
+// The lines one after another; always `count` of them, the rest blank, so that the
+// text starts at the top of its label.
+std::string asLabelText(const std::vector<std::string>& lines, std::size_t count) {
+    std::string text;
+    for (std::size_t line = 0; line < count; ++line) {
+        if (line > 0) text += '\n';
+        if (line < lines.size()) text += lines[line];
+    }
+    return text;
 }
 
 }  // namespace
@@ -36,9 +48,14 @@ Status frmProgress::Show() {
 void frmProgress::ShowRunning(const std::vector<std::string>& fileNames) {
     shownNames_ = fileNames;
     if (!IsOpen()) return;
-    std::string text = "変換中: ";
-    for (std::size_t i = 0; i < fileNames.size(); ++i) text += (i > 0 ? "、" : "") + fileNames[i];
-    window_.setText(lblFile, text);
+    // A path's start and end tell files apart best; its middle goes first.
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < std::min(fileNames.size(), kRunningShown); ++i)
+        lines.push_back(text_fit::elideMiddle(fileNames[i], kNameColumns));
+    if (lines.empty()) lines.emplace_back();
+    lines.front().insert(0, "変換中: ");
+    if (fileNames.size() > kRunningShown) lines.push_back("ほか " + std::to_string(fileNames.size() - kRunningShown) + " 件");
+    window_.setText(lblFile, asLabelText(lines, kRunningShown + 1));
 }
 
 void frmProgress::ShowFinished(int finished, int total) {
@@ -60,13 +77,9 @@ void frmProgress::ShowOutput(const std::vector<std::string>& lines) {
     if (!IsOpen()) return;
     // Always as many lines as there is room for: the text then starts at the top.
     const std::size_t first = lines.size() > kOutputLines ? lines.size() - kOutputLines : 0;
-    std::string text;
-    for (int shown = 0; shown < kOutputLines; ++shown) {
-        if (shown > 0) text += '\n';
-        const std::size_t line = first + static_cast<std::size_t>(shown);
-        if (line < lines.size()) text += cutAtCharacter(lines[line], kLineBytes);
-    }
-    window_.setText(lblOutput, text);
+    std::vector<std::string> shown;
+    for (std::size_t line = first; line < lines.size(); ++line) shown.push_back(cutAtCharacter(lines[line], kLineBytes));
+    window_.setText(lblOutput, asLabelText(shown, static_cast<std::size_t>(kOutputLines)));
 }
 
 void frmProgress::progressed(std::chrono::milliseconds elapsed, const std::vector<RunningProgram>& running) {
@@ -94,7 +107,7 @@ std::vector<std::string> frmProgress::outputOf(const std::vector<RunningProgram>
         const std::vector<std::string>& latest = program.latestLines;
         const std::size_t from = latest.size() > share ? latest.size() - share : 0;
         for (std::size_t line = from; line < latest.size() && lines.size() < room; ++line)
-            lines.push_back(fileNameOf(*program.call) + ": " + latest[line]);
+            lines.push_back(text_fit::elideMiddle(fileNameOf(*program.call), kOutputNameColumns) + ": " + latest[line]);
     }
     return lines;
 }

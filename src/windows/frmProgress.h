@@ -21,6 +21,12 @@ public:
     // Lines of output the window shows; longer lines are cut.
     static constexpr int kOutputLines = 6;
     static constexpr std::size_t kLineBytes = 160;
+    // Running files named, one a line; beyond them a line says how many more.
+    static constexpr std::size_t kRunningShown = 4;
+    // Columns (a wide character counting two) a file's name takes at most: in the list
+    // of running files, and before each of its output lines.
+    static constexpr std::size_t kNameColumns = 56;
+    static constexpr std::size_t kOutputNameColumns = 24;
 
     explicit frmProgress(Platform& platform);
     frmProgress(const frmProgress&) = delete;
@@ -28,7 +34,8 @@ public:
 
     // Creates the window and shows it; what runs comes with the progress.
     Status Show();
-    // "変換中: " and the names of the files being converted.
+    // "変換中: " and the names of the files being converted, one a line, the first
+    // kRunningShown of them, then "ほか n 件".
     void ShowRunning(const std::vector<std::string>& fileNames);
     // "完了 n / m" for a drop of several files; nothing for one. Kept until the window
     // shows, when it is not open yet.

@@ -83,7 +83,7 @@ TEST(CancelledConversion, ThroughTheProgressWindowsButtonStopsEveryFileRunning) 
     EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", "gs", "gs", "create", "close frmProgress",
                                                          std::string("msg ") + message::kConversionCancelled}));
     EXPECT_NE(result.exitStatus, 0);
-    EXPECT_EQ(seen.file, "変換中: b.ps、c.ps");
+    EXPECT_EQ(seen.file.rfind("変換中: b.ps\nc.ps\n", 0), 0u) << seen.file;
     EXPECT_EQ(seen.count, "完了 1 / 4");
     EXPECT_EQ(seen.elapsed, "経過時間 0:02");
     EXPECT_EQ(seen.output.rfind("b.ps: GPL Ghostscript 10.0.0\nb.ps: Page 1\nc.ps: GPL Ghostscript 10.0.0\n", 0),

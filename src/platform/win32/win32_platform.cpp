@@ -7,11 +7,14 @@
 #include <shlobj.h>
 // clang-format on
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "platform/system_text.h"
+#include "platform/text_fit.h"
 #include "platform/win32/win32_ghostscript.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
@@ -25,6 +28,26 @@ Failure lastError(const char* what) {
 }
 
 HWND toHwnd(WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
+
+// MessageBox sizes itself to its text, taller and wider than the screen if need be,
+// its OK button then out of reach: the text is fitted to the work area first. A column
+// is half the message font's height (a wide character takes two); MessageBox breaks a
+// line wider than about two thirds of the screen at its blanks, which the fitting
+// stays under; the height leaves room for the caption, the margins and the button.
+std::string fittedToScreen(const std::string& text) {
+    RECT work{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return text;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    long fontHeight = 16;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) && metrics.lfMessageFont.lfHeight != 0)
+        fontHeight = std::labs(metrics.lfMessageFont.lfHeight);
+    const long column = std::max(1L, fontHeight / 2);
+    const long lineHeight = fontHeight + fontHeight / 4;
+    const long columns = (work.right - work.left) * 3 / 5 / column;
+    const long lines = (work.bottom - work.top - 200) / lineHeight;
+    return text_fit::fit(text, static_cast<std::size_t>(std::max(20L, columns)), static_cast<std::size_t>(std::max(2L, lines)));
+}
 
 // A window of our own for the clipboard: with a NULL owner EmptyClipboard leaves the
 // clipboard without owner, and Windows may then refuse SetClipboardData.
@@ -301,7 +324,7 @@ Status Win32Platform::setClipboardText(const std::string& text) {
 Status Win32Platform::messageBox(const std::string& caption, const std::string& text, WindowHandle owner) {
     auto wideCaption = toWide(caption);
     if (!wideCaption) return wideCaption.failure();
-    auto wideText = toWide(text);
+    auto wideText = toWide(fittedToScreen(text));
     if (!wideText) return wideText.failure();
     // With an owner the box is modal to it: the owner is disabled until the box closes.
     if (MessageBoxW(toHwnd(owner), wideText->c_str(), wideCaption->c_str(), MB_OK) == 0)

@@ -68,9 +68,16 @@ public:
         // The close box asks the window to close, as the compositor's would.
         QObject::connect(close, &QToolButton::clicked, &window, [&window] { window.close(); });
         QObject::connect(&window, &QWidget::windowTitleChanged, caption_, &QLabel::setText);
+        window.installEventFilter(this);
     }
 
 protected:
+    // The bar spans the window, whatever width the window takes.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(0, 0, parentWidget()->width(), height());
+        return false;
+    }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr)
             window()->windowHandle()->startSystemMove();
@@ -112,6 +119,17 @@ QWidget* addOwnTitleBar(QWidget& window, QSize client) {
     area->setObjectName(QStringLiteral("clientArea"));
     area->setGeometry(0, height, client.width(), client.height());
     return area;
+}
+
+QWidget* addOwnTitleBarAbove(QWidget& window) {
+    if (!onWayland()) return nullptr;
+    auto* title = new TitleBar(window);
+    const int height = title->sizeHint().height();
+    title->setGeometry(0, 0, window.width(), height);
+    // The window's layout works inside its contents rectangle, which now starts below.
+    const QMargins margins = window.contentsMargins();
+    window.setContentsMargins(margins.left(), margins.top() + height, margins.right(), margins.bottom());
+    return title;
 }
 
 }  // namespace orvane

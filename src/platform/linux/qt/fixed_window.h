@@ -33,4 +33,9 @@ Qt::WindowFlags fixedFrameFlags();
 // Elsewhere the window itself is returned and nothing is added.
 QWidget* addOwnTitleBar(QWidget& window, QSize client);
 
+// On Wayland: the same title bar above a window that lays out its own contents (a
+// message box), which then start below it; the bar is returned. Elsewhere nothing is
+// added and nullptr is returned.
+QWidget* addOwnTitleBarAbove(QWidget& window);
+
 }  // namespace orvane

@@ -8,11 +8,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QString>
 #include <QTranslator>
@@ -36,7 +33,7 @@
 #include <type_traits>
 
 #include "platform/linux/gui_toolkit.h"
-#include "platform/linux/qt/fixed_window.h"
+#include "platform/linux/qt/qt_message_box.h"
 #include "platform/linux/qt/qt_text.h"
 #include "platform/linux/qt/qt_window.h"
 
@@ -199,23 +196,6 @@ bool describeOriginalPath(const QString& inTrash, const QByteArray& original) {
     return true;
 }
 
-// A message box sizes itself (fixed) when shown; on Wayland it then has to keep that
-// size the way the program's windows do (fixed_window.h).
-class MessageBox : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-
-protected:
-    void showEvent(QShowEvent* event) override {
-        QMessageBox::showEvent(event);
-        if (onWayland() && !sizeKept_) keepFixedSize(*this, size());
-        sizeKept_ = true;
-    }
-
-private:
-    bool sizeKept_ = false;
-};
-
 QApplication* runningApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 class QtToolkit : public GuiToolkit {
@@ -247,15 +227,7 @@ public:
     std::string platformName() const override { return fromQt(QGuiApplication::platformName()); }
 
     void messageBox(const std::string& caption, const std::string& text, WindowHandle owner) override {
-        // A parent makes the box the owner window's own: over it, and blocking it.
-        MessageBox box(owner != 0 ? QWidget::find(static_cast<WId>(owner)) : nullptr);
-        box.setIcon(QMessageBox::NoIcon);
-        box.setWindowTitle(toQt(caption));
-        box.setTextFormat(Qt::PlainText);  // a file name with "<" is shown as written
-        box.setText(toQt(text));
-        box.setStandardButtons(QMessageBox::Ok);
-        box.button(QMessageBox::Ok)->setIcon(QIcon());  // some desktop themes put one on the button
-        box.exec();
+        showMessageBox(caption, text, owner != 0 ? QWidget::find(static_cast<WId>(owner)) : nullptr);
     }
 
     std::optional<std::string> chooseFolder(const BrowseInfo& info) override {

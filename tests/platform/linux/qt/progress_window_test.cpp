@@ -114,7 +114,8 @@ std::map<int, Outcome<ProgramExit>> runWatching(const std::vector<ProgramCall>& 
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
         QWidget* window = shownProgressWindow();
-        if (!window) return;
+        // What it showed when "中止" was pressed: a file may end right after.
+        if (!window || watch.pressedAt) return;
         if (!watch.firstSeen) watch.firstSeen = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
         watch.file = labelText(window, "lblFile");
         watch.count = labelText(window, "lblCount");
@@ -152,7 +153,7 @@ TEST(ProgressWindow, AppearsAfterHalfASecondAndStopsGhostscriptOnCancel) {
     EXPECT_EQ(exit->kind, ProgramExit::Kind::Cancelled);
     ASSERT_TRUE(watch.firstSeen);
     EXPECT_GE(watch.firstSeen->count(), 500);
-    EXPECT_EQ(watch.file, "変換中: 報告書 v2.ps");
+    EXPECT_EQ(watch.file.rfind("変換中: 報告書 v2.ps\n", 0), 0u) << watch.file;
     EXPECT_EQ(watch.count, "完了 2 / 3");
     EXPECT_EQ(watch.output.rfind("GPL Ghostscript (slow double)\nPage 1\n", 0), 0u) << watch.output;
     // The double went at the terminate signal, well before its 30 seconds.
@@ -209,9 +210,26 @@ TEST(ProgressWindow, ShowsEveryFileRunningAndStopsThemAll) {
         ASSERT_TRUE(exits.at(index).ok()) << exits.at(index).failure().reason;
         EXPECT_EQ(exits.at(index)->kind, ProgramExit::Kind::Cancelled) << index;
     }
-    EXPECT_EQ(watch.file, "変換中: a.ps、b.ps");
+    EXPECT_EQ(watch.file.rfind("変換中: a.ps\nb.ps\n", 0), 0u) << watch.file;
     EXPECT_EQ(watch.count, "完了 0 / 3");
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(shownProgressWindow(), nullptr);
+}
+
+// Six files at once: the window names four, one a line, then how many more; each
+// file's output line under its name.
+TEST(ProgressWindow, NamesFourRunningFilesAndHowManyMore) {
+    const SlowGhostscript gs("echo \"Page 1 of ${3##*/}\"\nexec sleep 30\n");
+    Watch watch;
+    std::vector<ProgramCall> calls;
+    for (int i = 1; i <= 6; ++i) calls.push_back(gs.call("file-" + std::to_string(i) + ".ps", i));
+
+    const auto exits = runWatching(calls, 6, watch, [](QWidget* window) {
+        return labelText(window, "lblOutput").find("file-6.ps: Page 1 of file-6.ps") != std::string::npos;
+    }, 6);
+
+    EXPECT_EQ(exits.size(), 6u);
+    EXPECT_EQ(watch.file.rfind("変換中: file-1.ps\nfile-2.ps\nfile-3.ps\nfile-4.ps\nほか 2 件", 0), 0u) << watch.file;
     EXPECT_EQ(shownProgressWindow(), nullptr);
 }
 

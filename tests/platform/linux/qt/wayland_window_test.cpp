@@ -5,6 +5,7 @@
 // a size the compositor refuses, and the compositor then ends the program.
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
@@ -172,6 +173,39 @@ TEST(WaylandMessageBox, KeepsItsSizeWhateverTheCompositorAsks) {
     ASSERT_TRUE(gPlatform->messageBox("PDF作成Orvane", "テスト").ok());
     EXPECT_TRUE(came) << "the compositor's request never came";
     EXPECT_TRUE(back);
+}
+
+// A message box has the program's title bar too: the whole caption and a close box,
+// no minimise (which would hide a modal box with no way back) and no maximise. The
+// close box answers the box, as its OK does.
+TEST(WaylandMessageBox, OffersOnlyTheCloseBoxUnderTheWholeCaption) {
+    bool frameless = false;
+    QStringList buttons;
+    QString caption;
+    bool captionWhole = false;
+    bool closedByItsCloseBox = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = nullptr;
+        if (!waitUntil([&] { return (box = QApplication::activeModalWidget()) && box->windowHandle()->isExposed(); }))
+            return;
+        frameless = box->windowFlags() & Qt::FramelessWindowHint;
+        for (const QToolButton* button : box->findChildren<QToolButton*>()) buttons << button->objectName();
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() != box->windowTitle()) continue;
+            caption = label->text();
+            captionWhole = label->isVisible() && label->width() >= label->sizeHint().width() &&
+                           box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size()));
+        }
+        if (auto* close = box->findChild<QToolButton*>("titleBarClose")) close->click();
+        closedByItsCloseBox = waitUntil([&] { return !box->isVisible(); });
+        if (box->isVisible()) qobject_cast<QMessageBox*>(box)->accept();
+    });
+    ASSERT_TRUE(gPlatform->messageBox("PDF作成Orvane", "テスト").ok());
+    EXPECT_TRUE(frameless) << "Qt's title bar offers minimise and maximise";
+    EXPECT_EQ(buttons, QStringList{"titleBarClose"});
+    EXPECT_EQ(caption.toStdString(), "PDF作成Orvane");
+    EXPECT_TRUE(captionWhole);
+    EXPECT_TRUE(closedByItsCloseBox);
 }
 
 }  // namespace
