@@ -11,14 +11,16 @@ set -euo pipefail
 
 # Building the Linux program and running it on a desktop: compiler and build tools,
 # Qt 6 Widgets with its X11 and Wayland platform plugins and its translations,
-# Ghostscript, the clipboard keepers (xclip on X11, wl-copy on Wayland) and a font for
-# the Japanese text.
+# Ghostscript, the clipboard keepers (xclip on X11, wl-copy on Wayland) and the
+# Japanese fonts: Gothic for the windows' text, and Gothic and Mincho for Ghostscript,
+# which maps Japanese printers' resident fonts to them (Ryumin-Light and HeiseiMin-W3
+# to Mincho, GothicBBB-Medium and HeiseiKakuGo-W5 to Gothic; without them, Courier).
 program_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev qt6-wayland qt6-translations-l10n
   ghostscript
   xclip wl-clipboard
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic fonts-ipafont-mincho
 )
 # The tests (GoogleTest, Xvfb and the tools that drive and read windows, a Wayland
 # compositor, PDF text, the package checks and the manual pages as man shows them),

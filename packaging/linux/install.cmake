@@ -68,8 +68,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/orvane/")
 # copied command after the program ends (xclip on X11, wl-copy on Wayland).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "ghostscript, qt6-qpa-plugins, xclip | wl-clipboard")
-# Qt on a Wayland session, Qt's own dialogs in Japanese, a font for the Japanese text,
-# both clipboard keepers for a desktop that has both kinds of session.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n, fonts-ipafont-gothic, xclip, wl-clipboard")
+# Qt on a Wayland session, Qt's own dialogs in Japanese, the Japanese fonts (Gothic for
+# the windows and for Ghostscript; Mincho, which Debian's Ghostscript takes for Japanese
+# printers' Ryumin-Light and HeiseiMin-W3 and which nothing else pulls in), both
+# clipboard keepers for a desktop that has both kinds of session.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-wayland, qt6-translations-l10n, fonts-ipafont-gothic, fonts-ipafont-mincho | fonts-japanese-mincho, xclip, wl-clipboard")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

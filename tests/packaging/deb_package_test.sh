@@ -41,6 +41,13 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in ghostscript libqt6widgets6 qt6-qpa-plugins 'xclip | wl-clipboard'; do
   [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
+# Japanese printer fonts: Debian's Ghostscript maps the Gothic ones (GothicBBB-Medium,
+# HeiseiKakuGo-W5) and the Mincho ones (Ryumin-Light, HeiseiMin-W3) to two fonts
+# that are there only when a package provides them; without one, that text is Courier.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for wanted in fonts-ipafont-gothic 'fonts-ipafont-mincho | fonts-japanese-mincho'; do
+  [[ "$recommends" == *"$wanted"* ]] || fail "Recommends lacks $wanted: $recommends"
+done
 
 # No error, and none of the warnings a package of a private module used to get.
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }

@@ -2,7 +2,8 @@
 # The manual pages as `man` shows them: the English one renders without a warning,
 # and both tell what the README tells a user of the Linux program: the kept copy of
 # the previous PDF, the checks before Ghostscript with their messages, several files,
-# "中止" and the signals, and every exit status.
+# "中止" and the signals, every exit status, and the Japanese fonts Ghostscript needs
+# with the line the program prints when one is missing.
 #
 #   manual_page_test.sh <source folder>
 set -euo pipefail
@@ -37,9 +38,13 @@ common=(
   "130"
   "143"
   "orvane: "
+  "fonts-ipafont-mincho"
+  "Ryumin-Light-RKSJ-H"
+  "日本語のフォント Ryumin-Light-RKSJ-H の代わりに Courier が使われました。"
+  "-dQUIET"
 )
-english=("The previous PDF" "Checks before Ghostscript starts" "Several files" "EXIT STATUS" "SIGTERM")
-japanese=("以前の PDF" "Ghostscript を起動する前の確認" "複数のファイル" "終了ステータス" "SIGTERM")
+english=("The previous PDF" "Checks before Ghostscript starts" "Several files" "Japanese fonts" "EXIT STATUS" "SIGTERM")
+japanese=("以前の PDF" "Ghostscript を起動する前の確認" "複数のファイル" "日本語のフォント" "終了ステータス" "SIGTERM")
 
 check() {
   local page=$1 locale=$2

@@ -64,9 +64,8 @@ unsigned LinuxPlatform::processorCount() const {
 void LinuxPlatform::runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSink& progress) {
     // What this program printed so far comes before what the programs print.
     std::fflush(nullptr);
-    // Without a display nothing can be shown: one program at a time writes straight
-    // to our output, as if started alone.
-    if (!displayNamed() && atOnce <= 1) return runUnwatched(batch);
+    // Without a display nothing can be shown; the output is watched all the same, for
+    // what it says about Japanese fonts.
     if (!displayNamed()) return runWatched(batch, atOnce, nullptr, kProgressGrace);
     SinkOnDisplay display(*this, progress);
     runWatched(batch, atOnce, &display, kProgressGrace);

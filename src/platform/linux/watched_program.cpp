@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/linux/font_substitutions.h"
 #include "platform/linux/latest_lines.h"
 #include "platform/linux/posix_io.h"
 #include "platform/linux/posix_process.h"
@@ -141,6 +142,7 @@ struct Watched {
     pid_t pid = -1;
     int process = -1;
     LatestLines latest{64};
+    SubstitutedJapaneseFonts substitutedFonts;
     posix::GroupStop stopping{kStopPatience};
     std::optional<ProgramExit> exit;  // once it has ended
     // What it wrote while an earlier program's output was still being passed on: the
@@ -160,6 +162,7 @@ struct Watched {
 
     void take(int stream, std::string_view piece, bool passedNow, OurOutput& output) {
         latest.add(stream, piece);
+        substitutedFonts.add(stream, piece);
         const int target = stream == 0 ? STDOUT_FILENO : STDERR_FILENO;
         if (passedNow) return output.write(target, piece);
         if (held.empty() || held.back().first != target) held.emplace_back(target, std::string());
@@ -170,6 +173,14 @@ struct Watched {
         for (const auto& [target, bytes] : held) output.write(target, bytes);
         held.clear();
         heldBytes = 0;
+    }
+    // Once its output has been passed on: a Japanese font Ghostscript drew in Courier
+    // leaves no other trace than a line among its own, and an exit status of 0. A run
+    // that was stopped leaves no PDF to speak of.
+    void tellSubstitutedFonts(OurOutput& output) const {
+        if (exit && exit->kind == ProgramExit::Kind::Cancelled) return;
+        for (const FontSubstitution& substitution : substitutedFonts.found())
+            output.write(STDERR_FILENO, substitutionNotice(call.subject, substitution) + "\n");
     }
 };
 
@@ -303,12 +314,14 @@ private:
         }
     }
 
-    // The first program's output goes on as it comes; once it has ended, the next
-    // one's kept output follows, and then its output as it comes.
+    // The first program's output goes on as it comes; once it has ended, what the
+    // program has to say about it, then the next one's kept output, and then its
+    // output as it comes.
     void passOnInOrder() {
         while (!order_.empty()) {
             order_.front()->passHeld(output_);
             if (order_.front()->running()) return;
+            order_.front()->tellSubstitutedFonts(output_);
             order_.pop_front();
         }
     }
@@ -356,48 +369,10 @@ private:
     std::optional<Showing> showing_;  // nothing before the grace period is over
 };
 
-Outcome<ProgramExit> runAlone(const std::vector<std::string>& argv) {
-    const posix::StopSignals signals;
-    const Outcome<pid_t> started = posix::startProgram(argv, ghostscriptStart(posix::kInherit, posix::kInherit));
-    if (!started) return started.failure();
-    const pid_t pid = *started;
-    const int process = processDescriptor(pid);
-    posix::GroupStop stopping(kStopPatience);
-    std::optional<ProgramExit> exit;
-    while (!(exit = posix::collectIfEnded(pid))) {
-        if (signals.received() != 0) stopping.request(pid);
-        stopping.insist(pid);
-        // Nothing but the program's end or a signal wakes us, unless a stop is under
-        // way (its patience) or the kernel has no process descriptor.
-        milliseconds wait{-1};
-        if (stopping.requested()) wait = kRefreshEvery;
-        if (process < 0) wait = kLookForTheEndEvery;
-        pollfd watched[2] = {{process, POLLIN, 0}, {stopping.requested() ? -1 : signals.descriptor(), POLLIN, 0}};
-        ::poll(watched, 2, static_cast<int>(wait.count()));
-    }
-    if (process >= 0) ::close(process);
-    stopping.finish(pid);
-    return ending(*exit, stopping, signals);
-}
-
 }  // namespace
 
 void runWatched(ProgramBatch& batch, unsigned atOnce, ProgressDisplay* display, milliseconds grace) {
     WatchedBatch(batch, atOnce, display, grace).run();
-}
-
-void runUnwatched(ProgramBatch& batch) {
-    while (const std::optional<ProgramCall> call = batch.next()) {
-        const Outcome<std::vector<std::string>> argv = argvOf(*call);
-        if (!argv) {
-            batch.ended(*call, argv.failure());
-            continue;
-        }
-        // A stop signal stops this program; the batch starts no further one then.
-        const Outcome<ProgramExit> exit = runAlone(*argv);
-        batch.ended(*call, exit);
-        if (exit && exit->kind == ProgramExit::Kind::Cancelled) return;
-    }
 }
 
 }  // namespace orvane

@@ -2,7 +2,8 @@
 // Ghostscript runs, watched: several programs of a batch at once, each in a process
 // group of its own. Their standard output and error pass through this process to
 // ours as if they had run one after another: the first one's as it comes, each later
-// one's kept until every earlier one has ended. The latest lines of each are kept;
+// one's kept until every earlier one has ended; after each one's output, a line of
+// ours for each Japanese font it drew in a Latin one. The latest lines of each are kept;
 // when the batch still runs after a grace period, a progress display is asked to show
 // itself, and it may ask to stop them all (a terminate signal to each process group,
 // and a kill two seconds later if anything of it is still there).
@@ -43,9 +44,5 @@ protected:
 // whatever it did then, and starts no further one. `display` may be null: nothing is
 // shown, and only a stop signal stops the programs.
 void runWatched(ProgramBatch& batch, unsigned atOnce, ProgressDisplay* display, std::chrono::milliseconds grace);
-
-// One program after another without a display: each writes straight to our output,
-// as if started alone, and only a stop signal stops it.
-void runUnwatched(ProgramBatch& batch);
 
 }  // namespace orvane
