@@ -259,10 +259,23 @@ public:
     // Symbolic links are followed; Missing too when the path cannot be looked at.
     virtual PathKind pathKind(const std::string& path) = 0;
     // Whether a program could write the file now: write into it when it is there (a
-    // file that is not read-only and that no other program holds open without sharing,
-    // whatever its folder allows), create it when it is missing, in a folder the program
-    // may write. Changes nothing.
+    // file that is not read-only, that no other program holds open without sharing and
+    // that the system lets this program open there, whatever its folder allows), create
+    // it when it is missing, in a folder the program may write. Changes nothing: where
+    // only opening the file tells (Linux, whose fs.protected_regular refuses another
+    // user's file in a shared sticky folder to a program that opens it as Ghostscript
+    // does), it is opened without truncating it, and a file the open made is removed.
     virtual bool canWriteFile(const std::string& path) = 0;
+    // Whether the file's name could be changed within its folder now: the folder takes
+    // new names and lets this program rename that file. POSIX: a folder with the
+    // sticky bit (mode 1777, like /tmp) lets only the file's owner, the folder's owner
+    // or a process with the privilege to override that rename it. Changes nothing. Some
+    // platforms (Windows) cannot tell more ahead than a rename would: they always
+    // return true, and a refused rename is then a failure of moveFile.
+    virtual bool canMoveFile(const std::string& path) {
+        (void)path;
+        return true;
+    }
     // Renames a file, replacing a file of the target name at once (in one step where
     // the system offers it). Both names are in the same folder.
     virtual Status moveFile(const std::string& from, const std::string& to) = 0;

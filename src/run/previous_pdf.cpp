@@ -86,7 +86,9 @@ bool PreviousPdf::keep() {
     // After a rename a link, or another name of the file, would go on naming the old
     // PDF while the path got a new plain file.
     const bool plainFile = !facts->isLink && facts->linkCount == 1;
-    if (plainFile && folderTakesACopy) return moveAside(*beside);
+    // A shared sticky folder (like /tmp) takes new files from anyone but lets only a
+    // file's owner rename it: another user's PDF there that we may write stays theirs.
+    if (plainFile && folderTakesACopy && platform_.canMoveFile(pdf_)) return moveAside(*beside);
     if (folderTakesACopy) return copyAside(*beside);
     const std::optional<std::string> elsewhere = keptNameInTemporaryFolder();
     return elsewhere && copyAside(*elsewhere);

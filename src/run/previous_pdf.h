@@ -10,8 +10,9 @@
 //
 // How it is kept depends on what stands at the PDF's path. A plain file with one name
 // in a folder that takes a new name is renamed aside, and the new PDF gets its
-// permission bits. A symbolic link, a file with other hard links, or a file whose
-// folder cannot take the hidden name stays where it is: a copy of its bytes is kept
+// permission bits. A symbolic link, a file with other hard links, a file whose folder
+// cannot take the hidden name, or one its folder does not let us rename (another
+// user's file in a shared sticky folder) stays where it is: a copy of its bytes is kept
 // (beside it, else in the user's temporary folder), Ghostscript writes through the
 // path as it would alone, and on failure the bytes are copied back through the path.
 // Either way the name stays the kind of thing it was, with the bits it had.

@@ -1,9 +1,11 @@
 // Whatever is dropped, no file is lost: a PDF that is its own input, two files that
-// would make one PDF, a file named twice, a PDF cut short by a full disk, names
-// Ghostscript cannot handle, names that give no PDF name.
+// would make one PDF, a file named twice, a PDF cut short by a full disk, another
+// user's PDF in a shared folder, names Ghostscript cannot handle, names that give no
+// PDF name.
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 
 #include "run/run_test_support.h"
 
@@ -139,6 +141,48 @@ TEST(DiskFullUnderGhostscript, LeavesNoPartialPdfWhereNoneWas) {
     runMain(platform);
     EXPECT_EQ(platform.diskFiles.count(R"(C:\Work\report.pdf)"), 0u);
 }
+
+struct StickyCase {
+    const char* label;
+    ProgramExit exit;
+    const char* pdfAfter;
+    friend std::ostream& operator<<(std::ostream& out, const StickyCase& row) { return out << row.label; }
+};
+
+// A shared folder like /tmp lets only a file's owner rename it: another user's PDF
+// there that anyone may write is kept as a copy, and stays the file it is.
+class AnotherUsersPdfInAStickyFolder : public testing::TestWithParam<StickyCase> {};
+
+TEST_P(AnotherUsersPdfInAStickyFolder, IsKeptAsACopyAndStaysTheirs) {
+    const StickyCase& c = GetParam();
+    const std::string input = "/tmp/shared/report.ps";
+    const std::string pdf = "/tmp/shared/report.pdf";
+    FakePlatform platform(PathStyle::Posix);
+    platform.files[platform.settingsFilePath()] = {{"PDFOUT", "Path", "Default"}};
+    platform.arguments = input;
+    platform.addFile(input, "page");
+    platform.addFile(pdf, "old");
+    platform.diskPermissions[pdf] = 0666;
+    platform.othersFiles.insert(pdf);
+    platform.stickyFolders.insert("/tmp/shared");
+    platform.programExit = c.exit;
+
+    const MainResult result = runMain(platform);
+
+    EXPECT_EQ(result.exitStatus == 0, c.exit.succeeded());
+    EXPECT_EQ(platform.diskFiles, (std::map<std::string, std::string>{{input, "page"}, {pdf, c.pdfAfter}}));
+    EXPECT_EQ(platform.othersFiles, (std::set<std::string>{pdf}));
+    EXPECT_EQ(platform.diskPermissions[pdf], 0666u);
+    for (const FakeCall& move : platform.callsOf("moveFile")) EXPECT_NE(move.arguments[0], pdf);
+    for (const FakeCall& box : platform.callsOf("messageBox"))
+        EXPECT_EQ(box.arguments[1].find(message::kPdfNotWritable), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnotherUsersPdfInAStickyFolder,
+    testing::Values(StickyCase{"replaced", {}, "PDF of page\n%%EOF\n"},
+                    StickyCase{"keptAfterFailure", {ProgramExit::Kind::Exited, 1}, "old"}),
+    [](const auto& row) { return std::string(row.param.label); });
 
 struct NameCase {
     const char* label;

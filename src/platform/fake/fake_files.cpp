@@ -101,8 +101,18 @@ bool FakePlatform::canWriteFile(const std::string& path) {
     return diskFolders.count(folder) > 0 && readOnlyFolders.count(folder) == 0;
 }
 
+bool FakePlatform::heldBySticky(const std::string& path) const {
+    return othersFiles.count(path) > 0 && stickyFolders.count(folderOfFile(path)) > 0;
+}
+
+bool FakePlatform::canMoveFile(const std::string& path) {
+    if (record("canMoveFile", {path})) return false;
+    return lockedFiles.count(path) == 0 && !heldBySticky(path) && canMakeName(path);
+}
+
 Status FakePlatform::moveFile(const std::string& from, const std::string& to) {
     if (record("moveFile", {from, to})) return failure("moveFile");
+    if (heldBySticky(from) || heldBySticky(to)) return Failure{"fake: cannot rename " + from + ": not permitted"};
     if (lockedFiles.count(from) > 0 || lockedFiles.count(to) > 0 || !canMakeName(to) ||
         readOnlyFolders.count(folderOfFile(from)) > 0)
         return Failure{"fake: cannot move " + from};
@@ -126,18 +136,22 @@ Status FakePlatform::moveFile(const std::string& from, const std::string& to) {
         diskPermissions[to] = bits->second;
         diskPermissions.erase(from);
     }
+    // Its owner goes with it too.
+    othersFiles.erase(to);
+    if (othersFiles.erase(from) > 0) othersFiles.insert(to);
     return succeeded();
 }
 
 Status FakePlatform::deleteFile(const std::string& path) {
     if (record("deleteFile", {path})) return failure("deleteFile");
-    if (lockedFiles.count(path) > 0 || readOnlyFolders.count(folderOfFile(path)) > 0)
+    if (lockedFiles.count(path) > 0 || readOnlyFolders.count(folderOfFile(path)) > 0 || heldBySticky(path))
         return Failure{"fake: cannot delete " + path};
     // A link goes itself; what it leads to stays.
     if (std::erase_if(diskLinks, [&](const auto& link) { return diskName(link.first) == diskName(path); }) > 0)
         return succeeded();
     if (diskFiles.erase(path) == 0) return Failure{"fake: cannot delete " + path};
     diskPermissions.erase(path);
+    othersFiles.erase(path);
     return succeeded();
 }
 

@@ -106,6 +106,11 @@ public:
     std::set<std::string> diskFolders;
     std::set<std::string> lockedFiles;      // held open by another program without sharing
     std::set<std::string> readOnlyFolders;  // no name can be made, moved or deleted in them
+    // Shared folders where anyone makes files (mode 1777, like /tmp): a file there that
+    // another user owns (othersFiles) is written as any other, but only its owner may
+    // rename or delete it.
+    std::set<std::string> stickyFolders;
+    std::set<std::string> othersFiles;
     // Other names of a file or folder (links): the name on the left reaches the path
     // on the right for pathKind, fileFacts, readFileEnds and readFilePart.
     std::map<std::string, std::string> diskLinks;
@@ -147,6 +152,7 @@ public:
                               const std::string& value) override;
     PathKind pathKind(const std::string& path) override;
     bool canWriteFile(const std::string& path) override;
+    bool canMoveFile(const std::string& path) override;
     Status moveFile(const std::string& from, const std::string& to) override;
     Status deleteFile(const std::string& path) override;
     Status copyFile(const std::string& from, const std::string& to) override;
@@ -192,6 +198,8 @@ private:
     // Whether a new name can be made there: its folder exists and is not read-only,
     // and the name is no longer than a folder takes.
     bool canMakeName(const std::string& path) const;
+    // Whether a sticky folder keeps this program from renaming or deleting the file.
+    bool heldBySticky(const std::string& path) const;
     unsigned permissionsOf(const std::string& file) const;
     struct Running {
         ProgramCall call;

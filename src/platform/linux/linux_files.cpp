@@ -3,7 +3,9 @@
 // PDF. A few system calls each, so that the checks cost the run nothing it could
 // measure.
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +36,28 @@ std::string folderOf(const std::string& path) {
 
 // Asked with the effective ids, as the open would be; a read-only mount answers no.
 bool mayAccess(const std::string& path, int mode) { return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0; }
+
+// Opens the file as Ghostscript's "wb" will, with O_CREAT, for that is when the
+// system applies fs.protected_regular (from 1 on: no one but its owner opens another
+// user's file in a shared sticky folder that way), but without truncating it. A file
+// this open had to make goes again: first tried with O_EXCL, so that it is known.
+bool opensAsGhostscriptWill(const std::string& path) {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    posix::Descriptor made(::open(path.c_str(), flags | O_EXCL, 0600));
+    if (made.get() >= 0) return ::unlink(path.c_str()) == 0;
+    if (errno != EEXIST) return false;
+    const posix::Descriptor existing(::open(path.c_str(), flags, 0600));
+    return existing.get() >= 0;
+}
+
+// Whether the process may rename and delete files it does not own in a sticky folder
+// (CAP_FOWNER, which root has unless it was taken away).
+bool overridesFileOwnership() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    return (data[CAP_FOWNER / 32].effective & (1u << (CAP_FOWNER % 32))) != 0;
+}
 
 // Reads up to `count` bytes from `offset` on into `bytes`; false on an error.
 bool readAt(int file, off_t offset, std::size_t count, std::string& bytes) {
@@ -99,10 +123,28 @@ PathKind LinuxPlatform::pathKind(const std::string& path) {
 bool LinuxPlatform::canWriteFile(const std::string& path) {
     if (holdsNul(path)) return false;
     struct stat status {};
-    // An existing file is written into, as Ghostscript does: its folder has no say.
-    if (::stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode) && mayAccess(path, W_OK);
+    // An existing file is written into, as Ghostscript does: its folder has no say,
+    // beyond what fs.protected_regular lets a shared sticky folder say.
+    if (::stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode) && opensAsGhostscriptWill(path);
     if (errno != ENOENT) return false;
-    return mayAccess(folderOf(path), W_OK | X_OK);
+    // A link that leads nowhere: Ghostscript would make its target, which the open
+    // here could not remove knowing it made it.
+    if (::lstat(path.c_str(), &status) == 0) return mayAccess(folderOf(path), W_OK | X_OK);
+    return opensAsGhostscriptWill(path);
+}
+
+bool LinuxPlatform::canMoveFile(const std::string& path) {
+    if (holdsNul(path)) return false;
+    const std::string folder = folderOf(path);
+    struct stat name {};
+    struct stat folderStatus {};
+    if (::lstat(path.c_str(), &name) != 0 || ::stat(folder.c_str(), &folderStatus) != 0) return false;
+    if (!mayAccess(folder, W_OK | X_OK)) return false;
+    if ((folderStatus.st_mode & S_ISVTX) == 0) return true;
+    // rename(2) in a sticky folder: the file's owner, the folder's owner, or a process
+    // that may override file ownership; anyone else gets EPERM.
+    const uid_t user = ::geteuid();
+    return user == name.st_uid || user == folderStatus.st_uid || overridesFileOwnership();
 }
 
 Status LinuxPlatform::moveFile(const std::string& from, const std::string& to) {

@@ -63,6 +63,7 @@ public:
 
     PathKind pathKind(const std::string& path) override;
     bool canWriteFile(const std::string& path) override;
+    bool canMoveFile(const std::string& path) override;
     Status moveFile(const std::string& from, const std::string& to) override;
     Status deleteFile(const std::string& path) override;
     Status copyFile(const std::string& from, const std::string& to) override;

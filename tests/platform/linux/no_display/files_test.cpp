@@ -2,7 +2,8 @@
 // a copy written through a path keeps the file it reaches (its inode, its other
 // names, its bits, a link that leads to it), a new copy is made as private as its
 // original and never through a link, and the writability of a file has nothing to do
-// with its folder's; and a part of a file read at an offset.
+// with its folder's, but a shared sticky folder has a say in who renames it; and a part
+// of a file read at an offset.
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,24 +30,45 @@ struct stat statusOf(const std::string& path) {
 
 unsigned bitsOf(const std::string& path) { return statusOf(path).st_mode & 07777; }
 
+constexpr uid_t kNobody = 65534;
+
+// Hands the tree to nobody when the test runs as root; false when it cannot.
+bool handToNobody(const fs::path& tree) {
+    if (::geteuid() != 0) return true;
+    for (const auto& entry : fs::recursive_directory_iterator(tree))
+        if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) return false;
+    return ::chown(tree.c_str(), kNobody, kNobody) == 0;
+}
+
 // Runs the check in a child process as nobody when the test runs as root, who may
-// write into any folder; nothing when the child cannot become nobody.
-std::optional<bool> asOrdinaryUser(const fs::path& tree, const std::function<bool()>& check) {
-    if (::geteuid() == 0) {
-        for (const auto& entry : fs::recursive_directory_iterator(tree))
-            if (::lchown(entry.path().c_str(), 65534, 65534) != 0) return std::nullopt;
-        if (::chown(tree.c_str(), 65534, 65534) != 0) return std::nullopt;
-    }
+// write into any folder and rename any file; nothing when the child cannot become
+// nobody.
+std::optional<bool> asNobody(const std::function<bool()>& check) {
     const pid_t child = ::fork();
     if (child < 0) return std::nullopt;
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(3);
         ::_exit(check() ? 1 : 0);
     }
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 3) return std::nullopt;
     return WEXITSTATUS(status) == 1;
+}
+
+std::optional<bool> asOrdinaryUser(const fs::path& tree, const std::function<bool()>& check) {
+    if (!handToNobody(tree)) return std::nullopt;
+    return asNobody(check);
+}
+
+// What fs.protected_regular says here (0 when it cannot be read): from 1 on, the
+// system refuses an open with O_CREAT of another user's file in a world-writable
+// sticky folder.
+int protectedRegular() {
+    std::ifstream setting("/proc/sys/fs/protected_regular");
+    int value = 0;
+    setting >> value;
+    return value;
 }
 
 TEST(LinuxNoDisplayFiles, ACopyWrittenThroughAPathKeepsTheFileItReaches) {
@@ -148,6 +171,61 @@ TEST(LinuxNoDisplayFiles, AWritableFileInAFolderThatCannotBeWrittenCanBeWritten)
     ::chmod(readOnly.c_str(), 0755);
     if (!answers) GTEST_SKIP() << "cannot run as an ordinary user here";
     EXPECT_TRUE(*answers);
+}
+
+struct StickyQuestion {
+    const char* label;
+    std::function<bool(LinuxPlatform&)> ask;
+    bool expected;
+};
+
+// In a shared sticky folder (mode 1777, like /tmp) only a file's owner renames it;
+// whether another user's file that anyone may write can be opened as Ghostscript
+// opens it depends on fs.protected_regular.
+TEST(LinuxNoDisplayFiles, AnotherUsersFileInAStickyFolderIsNotOursToRename) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of another user need root to make";
+    constexpr uid_t kOtherUser = 4242;
+    TempFolder folder;
+    const fs::path shared = folder.path() / "shared";
+    const fs::path plain = folder.path() / "plain";
+    fs::create_directories(shared);
+    fs::create_directories(plain);
+    for (const fs::path& name : {shared / "theirs.pdf", shared / "private.pdf", shared / "mine.pdf", plain / "theirs.pdf"})
+        writeFile(name, "%PDF");
+    ::chmod(folder.path().c_str(), 0755);
+    ASSERT_TRUE(handToNobody(folder.path()));
+    for (const fs::path& name : {shared / "theirs.pdf", shared / "private.pdf", plain / "theirs.pdf"})
+        ASSERT_EQ(::chown(name.c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);  // the folder's owner may rename anything in it
+    ::chmod(shared.c_str(), 01777);
+    ::chmod(plain.c_str(), 0777);
+    for (const fs::path& name : {shared / "theirs.pdf", plain / "theirs.pdf"}) ::chmod(name.c_str(), 0666);
+    ::chmod((shared / "private.pdf").c_str(), 0644);
+    const bool openedAsGhostscriptDoes = protectedRegular() == 0;
+    const auto path = [](const fs::path& name) { return name.string(); };
+    const std::vector<StickyQuestion> questions{
+        {"renameTheirs", [&](LinuxPlatform& p) { return p.canMoveFile(path(shared / "theirs.pdf")); }, false},
+        {"renameMine", [&](LinuxPlatform& p) { return p.canMoveFile(path(shared / "mine.pdf")); }, true},
+        {"renameTheirsOutsideASticky", [&](LinuxPlatform& p) { return p.canMoveFile(path(plain / "theirs.pdf")); }, true},
+        {"writeTheirs", [&](LinuxPlatform& p) { return p.canWriteFile(path(shared / "theirs.pdf")); },
+         openedAsGhostscriptDoes},
+        {"writeTheirsOutsideASticky", [&](LinuxPlatform& p) { return p.canWriteFile(path(plain / "theirs.pdf")); }, true},
+        {"writeTheirPrivateFile", [&](LinuxPlatform& p) { return p.canWriteFile(path(shared / "private.pdf")); }, false},
+        {"writeMine", [&](LinuxPlatform& p) { return p.canWriteFile(path(shared / "mine.pdf")); }, true},
+        {"writeANewFile", [&](LinuxPlatform& p) { return p.canWriteFile(path(shared / "new.pdf")); }, true},
+    };
+    for (const StickyQuestion& question : questions) {
+        const std::optional<bool> answer = asNobody([&] {
+            LinuxPlatform platform = makePlatform();
+            return question.ask(platform);
+        });
+        ASSERT_TRUE(answer) << "cannot run as an ordinary user here";
+        EXPECT_EQ(*answer, question.expected) << question.label << " (fs.protected_regular " << protectedRegular() << ")";
+    }
+    // The questions changed nothing: no file made, none emptied, every owner as it was.
+    EXPECT_FALSE(fs::exists(shared / "new.pdf"));
+    EXPECT_EQ(readFile(shared / "theirs.pdf"), "%PDF");
+    EXPECT_EQ(statusOf(shared / "theirs.pdf").st_uid, kOtherUser);
 }
 
 TEST(LinuxNoDisplayFiles, HoldingANulByteIsRefusedByTheCopyingOperations) {
