@@ -6,16 +6,16 @@ std::string asRecordArgument(const std::string& path) {
     return path.find('"') == std::string::npos ? path : '"' + path + '"';
 }
 
-std::vector<std::string> droppedFiles(Platform& platform, const std::string& whole) {
+std::vector<std::string> droppedFiles(Platform& platform, const std::string& whole,
+                                      const std::vector<std::string>& words) {
     const std::vector<std::string> single{asRecordArgument(whole)};
     // One look at the disk for a single file: a drop of one file costs nothing more.
     if (platform.pathKind(whole) == PathKind::File) return single;
 
-    const std::vector<std::string> names = platform.argumentList();
-    if (names.size() < 2) return single;
+    if (words.size() < 2) return single;
     // The joined text names no file: it was never one, however its parts look.
     std::vector<std::string> files;
-    for (const std::string& name : names)
+    for (const std::string& name : words)
         if (!name.empty()) files.push_back(asRecordArgument(platform.absolutePath(name)));  // "" names nothing
     return files.empty() ? single : files;
 }

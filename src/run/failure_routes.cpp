@@ -1,6 +1,5 @@
 #include "run/failure_routes.h"
 
-#include "build_settings.h"
 #include "run/run_messages.h"
 
 namespace orvane {
@@ -17,7 +16,8 @@ std::string withLine(const std::string& text, const std::string& line) {
 
 }  // namespace
 
-FailureRoutes::FailureRoutes(Platform& platform, Forms& forms) : platform_(platform), forms_(forms) {}
+FailureRoutes::FailureRoutes(Platform& platform, Notices& notices, Forms& forms)
+    : platform_(platform), notices_(notices), forms_(forms) {}
 
 void FailureRoutes::arm(Route route, std::string subject) {
     route_ = route;
@@ -28,8 +28,7 @@ Next FailureRoutes::follow(const Failure& failure, const std::string& file) {
     report(failure);
     if (route_ == Route::None) return Next::Ended;
     // A failure while the route's own message is shown is not routed again.
-    if (!platform_.messageBox(build::kApplicationTitle, withLine(message(file), explanationOf(failure))))
-        return Next::Ended;
+    if (!notices_.tell(withLine(message(file), explanationOf(failure)))) return Next::Ended;
     if (route_ != Route::Ghostscript) return Next::GoOn;
     // The run ends with its windows closed; a window that does not close now is only
     // reported, as nothing is left to tell.
@@ -45,7 +44,7 @@ Next FailureRoutes::followIfFailed(const Status& operation, const std::string& f
 }
 
 Next FailureRoutes::tell(const std::string& text, const std::string& file, const std::string& detail) {
-    return followIfFailed(platform_.messageBox(build::kApplicationTitle, withLine(withFile(text, file), detail)), file);
+    return followIfFailed(notices_.tell(withLine(withFile(text, file), detail)), file);
 }
 
 Next FailureRoutes::tellFailure(const std::string& text, const std::string& file, const std::string& detail) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "run/notices.h"
 #include "windows/forms.h"
 
 namespace orvane {
@@ -27,7 +28,9 @@ public:
         Folder,       // the folder's message, naming the folder; the run goes on
     };
 
-    FailureRoutes(Platform& platform, Forms& forms);
+    // Messages go to `notices`; the reasons of failures to the platform, for whoever
+    // looks after the program.
+    FailureRoutes(Platform& platform, Notices& notices, Forms& forms);
 
     // `subject` is what the route's message names whatever failed: the output folder
     // for the folder route, nothing for the others.
@@ -61,6 +64,7 @@ private:
     std::string message(const std::string& file) const;
 
     Platform& platform_;
+    Notices& notices_;
     Forms& forms_;
     Route route_ = Route::None;
     std::string subject_;

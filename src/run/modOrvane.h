@@ -1,19 +1,20 @@
 #pragma once
-// The start-up procedure and the conversion run: read Setting.ini, take the file (or
-// the files of one drop) from the command line, resolve the output folder, check what
-// can be known before Ghostscript starts, run Ghostscript on the files (several at
-// once) while each previous PDF is kept aside, tell what became of each file in their
-// order, carry out the completion actions the user
-// chose once for all the files, and end.
+// The program's session and its start-up procedure. A session lives as long as the
+// program: it holds the settings file, the windows, the folder chooser, the notices
+// and the platform. Main reads Setting.ini and takes the command line: a drop is
+// converted by a run of its own (run/conversion_run), and a start without a file
+// shows the settings window. A program that stays running hands the session one drop
+// after another.
 
 #include <string>
+#include <vector>
 
 #include "filename/clsNewFileManage.h"
 #include "folder/modFolder.h"
 #include "platform/platform.h"
 #include "run/conversion.h"
-#include "run/conversion_checks.h"
-#include "run/failure_routes.h"
+#include "run/conversion_run.h"
+#include "run/notices.h"
 #include "run/run_messages.h"
 #include "settings/run_settings.h"
 #include "windows/forms.h"
@@ -26,38 +27,42 @@ struct MainResult {
     int exitStatus = 0;                // 0: Ghostscript ran and succeeded and no failure was reported
 };
 
+// What one drop names, as the system hands it over: the text after the program's own
+// name, and the same arguments one by one.
+struct DropArguments {
+    std::string text;
+    std::vector<std::string> words;
+};
+
 class modOrvane {
 public:
     explicit modOrvane(Platform& platform);
 
+    // The program's start: the command line's drop, or the settings window.
     MainResult Main();
+    // One drop more in this session, with the settings as Setting.ini says now; a drop
+    // that names no file converts nothing.
+    RunResult runDrop(const DropArguments& arguments);
 
 private:
     void loadRunSettings();
-    void takeArguments();
+    // The files the arguments name, each named once.
+    Drop dropOf(const DropArguments& arguments);
     // A file named again in the same drop by the same name (another spelling of its
     // folder, a relative path) is the same work: it is done once. Another name of it
     // (a link) is a file of its own, with its own PDF and its own way to the trash.
-    void dropRepeatedFiles();
-    bool namesNoFile() const;  // the settings window, then, and no conversion
-    bool resolveOutputFolder();  // false: the user cancelled, the run has ended
-    // Runs Ghostscript on the files not refused, several at once, then tells what
-    // became of each.
-    Next convertEach();
-    Next tellOutcome(const Conversion& conversion);
-    MainResult ended() const;
+    void dropRepeatedFiles(Drop& drop);
+    // No argument, or one that names no file (a folder's path with its closing
+    // separator): the settings window, then, and no conversion.
+    static bool namesNoFile(const Drop& drop);
+    RunResult convert(Drop drop);
 
     Platform& platform_;
-    char separator_;
-    clsNewFileManage inFile_;     // the file that leads the drop: its folder is where Select mode asks first
     clsNewFileManage iniFile_;
-    RunSettings settings_;        // as the settings window, loaded hidden as an owner, reads them
-    std::string chosenFolder_;    // the output folder of the Select and the fixed mode; empty: each file's own
+    RunSettings settings_;        // as Setting.ini says; the settings window reads them while it loads
     modFolder folder_;
     Forms forms_;
-    FailureRoutes routes_;
-    Drop drop_;
-    ConversionChecks checks_;
+    MessageBoxNotices notices_;
 };
 
 // The program: Main, then the windows' event loop when the settings window is up,
