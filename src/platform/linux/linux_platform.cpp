@@ -84,6 +84,13 @@ void LinuxPlatform::processWindowEvents() {
 // --- the process itself
 
 std::string LinuxPlatform::executablePath() const {
+    // Asked for by every look beside the program (settings, the toolkit's module);
+    // the kernel is asked once.
+    if (executablePath_.empty()) executablePath_ = linkedExecutablePath();
+    return executablePath_;
+}
+
+std::string LinuxPlatform::linkedExecutablePath() {
     std::string path(256, '\0');
     for (;;) {
         const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
