@@ -20,7 +20,8 @@
 #     memory of the whole drop against one file's (scripts/bench-batch.sh).
 #
 # Usage: scripts/benchmark.sh [build-dir]
-#   (default build/release; PAIRS=30, OWN_PAIRS=300, BATCH_ROUNDS=7)
+#   (default build/release; PAIRS=30, OWN_PAIRS=300, BATCH_ROUNDS=7;
+#   SECTIONS="2 5" runs only the sections named, all five by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-folders.sh
@@ -28,6 +29,8 @@ build=${1:-$release_build}
 pairs=${PAIRS:-30}
 own_pairs=${OWN_PAIRS:-300}
 ((pairs >= 30)) || { echo "PAIRS must be at least 30" >&2; exit 2; }
+sections=" ${SECTIONS:-1 2 3 4 5} "
+wanted() { [[ $sections == *" $1 "* ]]; }
 
 build_program_for_measuring "$build"
 
@@ -142,10 +145,13 @@ compare_conversion() {
 load() { cut -d' ' -f1 /proc/loadavg; }
 
 echo "machine: $(nproc) cores, load average $(load) at the start"
+if wanted 1; then
 echo
 echo "converting examples/sample.ps, $pairs alternating pairs, the median of the per-pair ratios:"
 compare_conversion convert_with_gs gs "  (goal: at most 1.03; gs with the very command orvane runs)"
 compare_conversion convert_with_ps2pdf ps2pdf ""
+fi
+if wanted 2; then
 echo
 echo "the program's own cost: orvane with a Ghostscript that does nothing (gs -> /bin/true)"
 echo "against an empty process start, $own_pairs alternating pairs, medians:"
@@ -155,15 +161,22 @@ printf '  empty process start (/bin/true)        %6.2f ms   (CPU time %.2f ms)\n
 printf '  orvane with a do-nothing gs            %6.2f ms   (CPU time %.2f ms)\n' "$whole" "$whole_cpu"
 printf '  orvane'"'"'s own cost, per-pair difference %6.2f ms   (goal: at most %.2f ms, an empty start + 1 ms)\n' \
   "$own" "$(awk -v e="$empty" 'BEGIN { print e + 1 }')"
+fi
 echo
 echo "load average $(load) at the end"
 
 if command -v xvfb-run >/dev/null && [ -x scripts/bench-settings-window.sh ]; then
-  echo
-  scripts/bench-settings-window.sh "$build/bin/orvane"
-  echo
-  scripts/with-display.sh scripts/bench-long-line.sh "$build/bin/orvane"
+  if wanted 3; then
+    echo
+    scripts/bench-settings-window.sh "$build/bin/orvane"
+  fi
+  if wanted 4; then
+    echo
+    scripts/with-display.sh scripts/bench-long-line.sh "$build/bin/orvane"
+  fi
 fi
 
-echo
-scripts/bench-batch.sh "$build"
+if wanted 5; then
+  echo
+  scripts/bench-batch.sh "$build"
+fi

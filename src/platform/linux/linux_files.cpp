@@ -59,12 +59,17 @@ bool overridesFileOwnership() {
     return (data[CAP_FOWNER / 32].effective & (1u << (CAP_FOWNER % 32))) != 0;
 }
 
-// Reads up to `count` bytes from `offset` on into `bytes`; false on an error.
-bool readAt(int file, off_t offset, std::size_t count, std::string& bytes) {
-    bytes.resize(count);
+// Reads up to `count` bytes from `offset` on into `bytes`; false on an error. The
+// buffer starts at what the file's size leaves from there, and one byte more to see a
+// file that grew meanwhile (then it grows to `count`): a page of PostScript does not
+// cost the zeroing of a whole head's worth of memory.
+bool readAt(int file, off_t offset, std::size_t count, off_t fileSize, std::string& bytes) {
+    const std::size_t expected = fileSize > offset ? static_cast<std::size_t>(fileSize - offset) : 0;
+    bytes.resize(std::min(count, expected + 1));
     std::size_t got = 0;
     while (got < count) {
-        const ssize_t n = ::pread(file, bytes.data() + got, count - got, offset + static_cast<off_t>(got));
+        if (got == bytes.size()) bytes.resize(count);
+        const ssize_t n = ::pread(file, bytes.data() + got, bytes.size() - got, offset + static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
@@ -207,8 +212,9 @@ Outcome<FileEnds> LinuxPlatform::readFileEnds(const std::string& path, std::size
     if (!file) return file.failure();
     FileEnds ends;
     const bool read =
-        readAt(file->get(), 0, headBytes, ends.head) &&
-        readAt(file->get(), std::max<off_t>(0, status.st_size - static_cast<off_t>(tailBytes)), tailBytes, ends.tail);
+        readAt(file->get(), 0, headBytes, status.st_size, ends.head) &&
+        readAt(file->get(), std::max<off_t>(0, status.st_size - static_cast<off_t>(tailBytes)), tailBytes,
+               status.st_size, ends.tail);
     if (!read) return systemFailure("cannot read", path);
     return ends;
 }
@@ -220,7 +226,7 @@ Outcome<std::string> LinuxPlatform::readFilePart(const std::string& path, std::u
     // pread refuses an offset beyond what off_t holds; no file reaches that far.
     if (offset >= static_cast<std::uint64_t>(status.st_size)) return std::string();
     std::string part;
-    if (!readAt(file->get(), static_cast<off_t>(offset), bytes, part)) return systemFailure("cannot read", path);
+    if (!readAt(file->get(), static_cast<off_t>(offset), bytes, status.st_size, part)) return systemFailure("cannot read", path);
     return part;
 }
 

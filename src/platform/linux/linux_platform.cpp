@@ -60,6 +60,12 @@ GuiToolkit* LinuxPlatform::toolkit() {
 }
 
 GuiToolkit* LinuxPlatform::runningToolkit() {
+    // Without any display the toolkit cannot start, and loading Qt only to learn that
+    // cost a run without one (its message on standard error) tens of milliseconds. A
+    // module that is not there is still looked for: why it did not load is told as
+    // ever.
+    if (!toolkitTried_ && !toolkitPlatformPossible() && toolkitModuleBeside(folderOf(executablePath())))
+        return nullptr;
     GuiToolkit* gui = toolkit();
     return gui != nullptr && gui->start() ? gui : nullptr;
 }
@@ -78,6 +84,13 @@ void LinuxPlatform::processWindowEvents() {
 // --- the process itself
 
 std::string LinuxPlatform::executablePath() const {
+    // Asked for by every look beside the program (settings, the toolkit's module);
+    // the kernel is asked once.
+    if (executablePath_.empty()) executablePath_ = linkedExecutablePath();
+    return executablePath_;
+}
+
+std::string LinuxPlatform::linkedExecutablePath() {
     std::string path(256, '\0');
     for (;;) {
         const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());

@@ -112,6 +112,8 @@ private:
     GuiToolkit* toolkit();
     // The toolkit when it could be loaded and started, else nullptr.
     GuiToolkit* runningToolkit();
+    // The running program's path as /proc/self/exe gives it; empty when it cannot.
+    static std::string linkedExecutablePath();
     // Hands the text to the keeper of the session Qt runs in.
     Status putOnClipboard(const std::string& text);
 
@@ -122,6 +124,7 @@ private:
 
     std::vector<std::string> arguments_;  // argv[1..]
     bool toolkitTried_ = false;
+    mutable std::string executablePath_;  // read once, on the first call
     std::string lastReportedFailure_;  // a cause told twice in a row is told once
     std::unique_ptr<GuiToolkit> toolkit_;
     std::map<ItemList, std::unique_ptr<ChosenFolder>> chosenFolders_;

@@ -3,9 +3,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "platform/linux/gui_toolkit.h"
@@ -85,5 +87,36 @@ std::shared_ptr<const std::atomic<bool>> preloadToolkitLibraries(const std::stri
 }
 
 bool displayNamed() { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
+
+namespace {
+
+// Whether the Qt platform of an entry of QT_QPA_PLATFORM ("xcb", "wayland-egl:option",
+// ...) could start as far as the environment tells. Platforms without a display
+// server (offscreen, vnc and the like) always could.
+bool platformPossible(std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find(':'));
+    if (name == "xcb") return named("DISPLAY");
+    if (name.starts_with("wayland")) return named("WAYLAND_DISPLAY");
+    return !name.empty();
+}
+
+}  // namespace
+
+bool toolkitPlatformPossible() {
+    // The platforms the module tries, as it lists them.
+    const char* listed = std::getenv("QT_QPA_PLATFORM");
+    std::string_view rest = listed != nullptr && *listed != '\0' ? listed : "xcb;wayland";
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find(';'), rest.size());
+        if (platformPossible(rest.substr(0, end))) return true;
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return false;
+}
+
+bool toolkitModuleBeside(const std::string& programFolder) {
+    const std::array<std::string, 3> places = modulePlaces(programFolder);
+    return ::access(places[0].c_str(), F_OK) == 0 || ::access(places[1].c_str(), F_OK) == 0;
+}
 
 }  // namespace orvane

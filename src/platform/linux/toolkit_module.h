@@ -22,4 +22,13 @@ std::shared_ptr<const std::atomic<bool>> preloadToolkitLibraries(const std::stri
 // Whether the environment names a display: DISPLAY (X11) or WAYLAND_DISPLAY.
 bool displayNamed();
 
+// Whether the environment leaves the toolkit any Qt platform to start: false when
+// every platform it would try needs a display that no variable names. Read from the
+// variables alone; the module's own check (usablePlatform in qt/qt_toolkit.cpp) goes
+// on to ask the display server.
+bool toolkitPlatformPossible();
+
+// Whether a module file is in one of the places found from the program's folder.
+bool toolkitModuleBeside(const std::string& programFolder);
+
 }  // namespace orvane
