@@ -14,7 +14,7 @@
 //
 // The files by job: this class's operations (linux_platform.cpp, linux_files.cpp,
 // linux_run_program.cpp), the toolkit's module (toolkit_module.*), the user's folders
-// (user_folders.*), a watched program run (watched_program.*, stop_signals.*,
+// (user_folders.*), a supervised program run (supervised_programs.*, stop_signals.*,
 // posix_process.*), Setting.ini (profile_*), the clipboard's keepers.
 
 #include <atomic>

@@ -1,4 +1,4 @@
-// LinuxPlatform::runPrograms: Ghostscript watched, and the core's progress sink told
+// LinuxPlatform::runPrograms: Ghostscript supervised, and the core's progress sink told
 // when a display can show its window.
 
 #include <sched.h>
@@ -11,7 +11,7 @@
 
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/toolkit_module.h"
-#include "platform/linux/watched_program.h"
+#include "platform/linux/supervised_programs.h"
 
 namespace orvane {
 
@@ -64,11 +64,11 @@ unsigned LinuxPlatform::processorCount() const {
 void LinuxPlatform::runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSink& progress) {
     // What this program printed so far comes before what the programs print.
     std::fflush(nullptr);
-    // Without a display nothing can be shown; the output is watched all the same, for
+    // Without a display nothing can be shown; the output is read all the same, for
     // what it says about Japanese fonts.
-    if (!displayNamed()) return runWatched(batch, atOnce, nullptr, kProgressGrace);
+    if (!displayNamed()) return runSupervised(batch, atOnce, nullptr, kProgressGrace);
     SinkOnDisplay display(*this, progress);
-    runWatched(batch, atOnce, &display, kProgressGrace);
+    runSupervised(batch, atOnce, &display, kProgressGrace);
 }
 
 }  // namespace orvane

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "folder/modFolder.h"
-#include "platform/linux/watched_program.h"
+#include "platform/linux/supervised_programs.h"
 #include "test_support.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-#include "platform/linux/watched_program.h"
+#include "platform/linux/supervised_programs.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -128,14 +128,14 @@ private:
     bool broken_[2] = {false, false};
 };
 
-// One program of a watched batch, from its start until its output has been passed on.
-struct Watched {
-    explicit Watched(ProgramCall started) : call(std::move(started)) {}
-    ~Watched() {
+// One program of a supervised batch, from its start until its output has been passed on.
+struct Supervised {
+    explicit Supervised(ProgramCall started) : call(std::move(started)) {}
+    ~Supervised() {
         if (process >= 0) ::close(process);
     }
-    Watched(const Watched&) = delete;
-    Watched& operator=(const Watched&) = delete;
+    Supervised(const Supervised&) = delete;
+    Supervised& operator=(const Supervised&) = delete;
 
     ProgramCall call;
     Pipe pipes[2];  // standard output and error, our ends read
@@ -184,11 +184,11 @@ struct Watched {
     }
 };
 
-Outcome<std::unique_ptr<Watched>> startWatched(const ProgramCall& call) {
+Outcome<std::unique_ptr<Supervised>> startSupervised(const ProgramCall& call) {
     const Outcome<std::vector<std::string>> argv = argvOf(call);
     if (!argv) return argv.failure();
-    auto watched = std::make_unique<Watched>(call);
-    Pipe* pipes = watched->pipes;
+    auto supervised = std::make_unique<Supervised>(call);
+    Pipe* pipes = supervised->pipes;
     if (!pipes[0].ok() || !pipes[1].ok()) return Failure{"cannot make pipes for " + argv->front()};
     const Outcome<pid_t> started =
         posix::startProgram(*argv, ghostscriptStart(pipes[0].writeEnd(), pipes[1].writeEnd()));
@@ -198,14 +198,14 @@ Outcome<std::unique_ptr<Watched>> startWatched(const ProgramCall& call) {
         ::fcntl(pipes[stream].readEnd(), F_SETFL, O_NONBLOCK);
     }
     if (!started) return started.failure();
-    watched->pid = *started;
-    watched->process = processDescriptor(*started);
-    return watched;
+    supervised->pid = *started;
+    supervised->process = processDescriptor(*started);
+    return supervised;
 }
 
 // Reads what is there of one stream, up to `budget` bytes, and takes it; closes the
 // stream at its end.
-void readStream(Watched& program, int stream, bool passedNow, OurOutput& output, std::size_t budget) {
+void readStream(Supervised& program, int stream, bool passedNow, OurOutput& output, std::size_t budget) {
     char buffer[4096];
     for (std::size_t taken = 0; taken < budget;) {
         const ssize_t n = ::read(program.readEnd(stream), buffer, std::min(sizeof buffer, budget - taken));
@@ -222,9 +222,9 @@ void readStream(Watched& program, int stream, bool passedNow, OurOutput& output,
 
 
 // The programs of one batch while it runs.
-class WatchedBatch {
+class SupervisedBatch {
 public:
-    WatchedBatch(ProgramBatch& batch, unsigned atOnce, ProgressDisplay* display, milliseconds grace)
+    SupervisedBatch(ProgramBatch& batch, unsigned atOnce, ProgressDisplay* display, milliseconds grace)
         : batch_(batch), atOnce_(std::max(atOnce, 1u)), display_(display), grace_(grace) {}
 
     void run() {
@@ -253,7 +253,7 @@ private:
                 more_ = false;
                 break;
             }
-            Outcome<std::unique_ptr<Watched>> started = startWatched(*call);
+            Outcome<std::unique_ptr<Supervised>> started = startSupervised(*call);
             if (!started) {
                 batch_.ended(*call, started.failure());
                 continue;
@@ -273,7 +273,7 @@ private:
         // A signal that came stays readable: looked at until the stop is under way.
         watched.push_back({stopped_ ? -1 : signals_.descriptor(), POLLIN, 0});
         for (std::size_t i = 0; i < order_.size(); ++i) {
-            const Watched& program = *order_[i];
+            const Supervised& program = *order_[i];
             if (!program.running()) continue;
             if (program.process < 0 && (wait.count() < 0 || wait > kLookForTheEndEvery)) wait = kLookForTheEndEvery;
             watched.push_back({program.process, POLLIN, 0});
@@ -287,7 +287,7 @@ private:
 
     void readOutput() {
         for (std::size_t i = 0; i < order_.size(); ++i) {
-            Watched& program = *order_[i];
+            Supervised& program = *order_[i];
             if (!program.running()) continue;
             for (int stream = 0; stream < 2; ++stream) {
                 const std::size_t room = program.roomToRead(i == 0);
@@ -298,7 +298,7 @@ private:
 
     void collectEnded() {
         for (std::size_t i = 0; i < order_.size(); ++i) {
-            Watched& program = *order_[i];
+            Supervised& program = *order_[i];
             if (!program.running()) continue;
             const std::optional<ProgramExit> exit = posix::collectIfEnded(program.pid);
             if (!exit) continue;
@@ -363,7 +363,7 @@ private:
     const posix::StopSignals signals_;  // from before the first start: none goes unseen
     const Clock::time_point start_ = Clock::now();
     OurOutput output_;
-    std::deque<std::unique_ptr<Watched>> order_;  // started, in order, until passed on
+    std::deque<std::unique_ptr<Supervised>> order_;  // started, in order, until passed on
     bool more_ = true;
     bool stopped_ = false;
     std::optional<Showing> showing_;  // nothing before the grace period is over
@@ -371,8 +371,8 @@ private:
 
 }  // namespace
 
-void runWatched(ProgramBatch& batch, unsigned atOnce, ProgressDisplay* display, milliseconds grace) {
-    WatchedBatch(batch, atOnce, display, grace).run();
+void runSupervised(ProgramBatch& batch, unsigned atOnce, ProgressDisplay* display, milliseconds grace) {
+    SupervisedBatch(batch, atOnce, display, grace).run();
 }
 
 }  // namespace orvane

@@ -1,5 +1,5 @@
 #pragma once
-// Ghostscript runs, watched: several programs of a batch at once, each in a process
+// Ghostscript runs, supervised: several programs of a batch at once, each in a process
 // group of its own. Their standard output and error pass through this process to
 // ours as if they had run one after another: the first one's as it comes, each later
 // one's kept until every earlier one has ended; after each one's output, a line of
@@ -19,12 +19,12 @@
 
 namespace orvane {
 
-// Whoever shows the progress of a watched batch.
+// Whoever shows the progress of a supervised batch.
 class ProgressDisplay {
 public:
     enum class Showing { NotYet, Shown, Never };
     // The batch still runs after the grace period: asked until the display is shown
-    // or cannot be (the batch then goes on, unwatched). It may take its time to get
+    // or cannot be (the batch then goes on, unshown). It may take its time to get
     // ready (NotYet), and is asked again a few tens of milliseconds later.
     virtual Showing show() = 0;
     // While shown, every few tens of milliseconds: the time so far and the programs
@@ -43,6 +43,6 @@ protected:
 // number the exits then carry: stop_signals.h) ends every running program Cancelled,
 // whatever it did then, and starts no further one. `display` may be null: nothing is
 // shown, and only a stop signal stops the programs.
-void runWatched(ProgramBatch& batch, unsigned atOnce, ProgressDisplay* display, std::chrono::milliseconds grace);
+void runSupervised(ProgramBatch& batch, unsigned atOnce, ProgressDisplay* display, std::chrono::milliseconds grace);
 
 }  // namespace orvane
