@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/control_state.h"
+#include "platform/win32/win32_handle.h"
 #include "platform/win32/win32_text.h"
 
 namespace orvane::win32 {
@@ -55,15 +56,24 @@ HWND createNativeControl(const ControlLayout& control, const RECT& place, HWND p
     return window;
 }
 
+namespace {
+
+// The size of one line of text in the label's font.
+RECT measuredInFontOf(HWND label, const std::wstring& text) {
+    const WindowDc dc(label);
+    HGDIOBJ previous = SelectObject(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    RECT measured{0, 0, 0, 0};
+    DrawTextW(dc.get(), text.c_str(), -1, &measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc.get(), previous);
+    return measured;
+}
+
+}  // namespace
+
 void fitLabelToText(HWND label, TextAlign align, const RECT& table) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(label)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(label, text.data(), static_cast<int>(text.size()))));
-    HDC dc = GetDC(label);
-    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
-    RECT measured{0, 0, 0, 0};
-    DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, previous);
-    ReleaseDC(label, dc);
+    const RECT measured = measuredInFontOf(label, text.empty() ? L" " : text);
     const int width = text.empty() ? 0 : measured.right;
     SetWindowPos(label, nullptr, anchoredLeft(align, table.left, table.right - table.left, width), table.top, width,
                  measured.bottom, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/command_line_words.h"
+#include "platform/win32/win32_handle.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
 
@@ -29,29 +30,10 @@ Failure lastError(const char* what, const std::string& path) {
 
 // Opens nothing that stays open: the handle is closed at once.
 bool opens(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags) {
-    HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              disposition, flags, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
-    return true;
+    const UniqueFile file(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, disposition, flags, nullptr));
+    return static_cast<bool>(file);
 }
-
-// A file handle closed when it goes out of scope.
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle() {
-        if (valid()) CloseHandle(handle_);
-    }
-    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
 
 // Reads up to `count` bytes from `offset` on into `bytes`; false on an error.
 bool readAt(HANDLE file, std::uint64_t offset, std::size_t count, std::string& bytes) {
@@ -76,13 +58,13 @@ bool readAt(HANDLE file, std::uint64_t offset, std::size_t count, std::string& b
 
 // Opens a file to read, shared with whoever writes or deletes it meanwhile; `size`
 // gets its length. A folder does not open: CreateFileW opens one only when asked to.
-Outcome<Handle> openToRead(const std::string& path, std::uint64_t& size) {
+Outcome<UniqueFile> openToRead(const std::string& path, std::uint64_t& size) {
     const std::optional<std::wstring> wide = widePath(path);
     if (!wide) return Failure{"win32: a file name that cannot reach the system"};
-    Handle file(CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFile file(CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER length{};
-    if (!file.valid() || !GetFileSizeEx(file.get(), &length)) return lastError("CreateFileW", path);
+    if (!file || !GetFileSizeEx(file.get(), &length)) return lastError("CreateFileW", path);
     size = static_cast<std::uint64_t>(length.QuadPart);
     return file;
 }
@@ -106,11 +88,12 @@ bool copyBytes(HANDLE from, HANDLE to) {
 // path, links followed: the same file with its other names and attributes. A missing
 // one is made with CREATE_NEW, which fails on any name already there, a link that
 // leads nowhere included.
-HANDLE openForCopy(const std::wstring& to, DWORD attributesOfNew) {
-    HANDLE file = CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_NOT_FOUND) return file;
-    return CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, attributesOfNew, nullptr);
+UniqueFile openForCopy(const std::wstring& to, DWORD attributesOfNew) {
+    UniqueFile file(CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file || GetLastError() != ERROR_FILE_NOT_FOUND) return file;
+    return UniqueFile(
+        CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, attributesOfNew, nullptr));
 }
 
 // The plain form of a path the system gave in its long form (\\?\C:\..., \\?\UNC\...),
@@ -178,13 +161,14 @@ Status Win32Platform::copyFile(const std::string& from, const std::string& to) {
     const std::optional<std::wstring> wideFrom = widePath(from);
     const std::optional<std::wstring> wideTo = widePath(to);
     if (!wideFrom || !wideTo) return Failure{"win32: a file name that cannot reach the system"};
-    const Handle source(CreateFileW(wideFrom->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!source.valid()) return lastError("CreateFileW", from);
+    const UniqueFile source(CreateFileW(wideFrom->c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!source) return lastError("CreateFileW", from);
     const DWORD attributes = GetFileAttributesW(wideFrom->c_str());
     const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-    const Handle target(openForCopy(*wideTo, readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL));
-    if (!target.valid()) return lastError("CreateFileW", to);
+    const UniqueFile target(openForCopy(*wideTo, readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL));
+    if (!target) return lastError("CreateFileW", to);
     if (!copyBytes(source.get(), target.get())) return lastError("WriteFile", to);
     return succeeded();
 }
@@ -205,9 +189,9 @@ Status Win32Platform::setPermissions(const std::string& path, unsigned permissio
 std::optional<std::string> Win32Platform::finalPath(const std::string& path) {
     const std::optional<std::wstring> wide = widePath(path);
     if (!wide) return std::nullopt;
-    const Handle file(CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file.valid()) return std::nullopt;
+    const UniqueFile file(CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) return std::nullopt;
     std::wstring resolved(MAX_PATH, L'\0');
     for (;;) {
         const DWORD size = GetFinalPathNameByHandleW(file.get(), resolved.data(), static_cast<DWORD>(resolved.size()),
@@ -241,10 +225,10 @@ std::optional<FileFacts> Win32Platform::fileFacts(const std::string& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
     // Opened for no access at all: a file another program holds without sharing can
     // still be looked at. Backup semantics let the same call open a folder.
-    const Handle file(CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const UniqueFile file(CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!file.valid() || !GetFileInformationByHandle(file.get(), &information)) return std::nullopt;
+    if (!file || !GetFileInformationByHandle(file.get(), &information)) return std::nullopt;
     return FileFacts{
         .identity = {information.dwVolumeSerialNumber,
                      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow},
@@ -269,7 +253,7 @@ std::string Win32Platform::pathKey(const std::string& path) const {
 
 Outcome<FileEnds> Win32Platform::readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) {
     std::uint64_t size = 0;
-    const Outcome<Handle> file = openToRead(path, size);
+    const Outcome<UniqueFile> file = openToRead(path, size);
     if (!file) return file.failure();
     FileEnds ends;
     const std::uint64_t tailStart = size > tailBytes ? size - tailBytes : 0;
@@ -280,7 +264,7 @@ Outcome<FileEnds> Win32Platform::readFileEnds(const std::string& path, std::size
 
 Outcome<std::string> Win32Platform::readFilePart(const std::string& path, std::uint64_t offset, std::size_t bytes) {
     std::uint64_t size = 0;
-    const Outcome<Handle> file = openToRead(path, size);
+    const Outcome<UniqueFile> file = openToRead(path, size);
     if (!file) return file.failure();
     std::string part;
     if (offset < size && !readAt(file->get(), offset, bytes, part)) return lastError("ReadFile", path);

@@ -25,9 +25,8 @@ bool fontInstalled(const std::wstring& face) {
     query.lfCharSet = DEFAULT_CHARSET;
     face.copy(query.lfFaceName, face.size());
     bool found = false;
-    HDC screen = GetDC(nullptr);
-    EnumFontFamiliesExW(screen, &query, noteFound, reinterpret_cast<LPARAM>(&found), 0);
-    ReleaseDC(nullptr, screen);
+    const WindowDc screen(nullptr);
+    EnumFontFamiliesExW(screen.get(), &query, noteFound, reinterpret_cast<LPARAM>(&found), 0);
     return found;
 }
 
@@ -43,9 +42,8 @@ std::wstring anyJapaneseFace() {
     LOGFONTW query{};
     query.lfCharSet = SHIFTJIS_CHARSET;
     std::wstring face;
-    HDC screen = GetDC(nullptr);
-    EnumFontFamiliesExW(screen, &query, noteJapaneseFace, reinterpret_cast<LPARAM>(&face), 0);
-    ReleaseDC(nullptr, screen);
+    const WindowDc screen(nullptr);
+    EnumFontFamiliesExW(screen.get(), &query, noteJapaneseFace, reinterpret_cast<LPARAM>(&face), 0);
     return face;
 }
 
@@ -109,9 +107,9 @@ FontPair makeFonts(const FontSpec* wanted, int dpi) {
     font.lfHeight = -static_cast<LONG>(std::lround(points * dpi / 72.0));
     face.copy(font.lfFaceName, std::min<size_t>(face.size(), LF_FACESIZE - 1));
     FontPair pair;
-    pair.plain = CreateFontIndirectW(&font);
+    pair.plain.reset(CreateFontIndirectW(&font));
     font.lfUnderline = TRUE;
-    pair.underlined = CreateFontIndirectW(&font);
+    pair.underlined.reset(CreateFontIndirectW(&font));
     return pair;
 }
 

@@ -4,17 +4,18 @@
 
 #include <windows.h>
 
+#include "platform/win32/win32_handle.h"
 #include "platform/window_layout.h"
 
 namespace orvane::win32 {
 
 struct FontPair {
-    HFONT plain = nullptr;
-    HFONT underlined = nullptr;
+    UniqueFont plain;
+    UniqueFont underlined;
 };
 
 // The font for a layout's FontSpec at the screen's dpi, plain and underlined; nullptr
-// asks for the Japanese user-interface font. The caller deletes both.
+// asks for the Japanese user-interface font.
 FontPair makeFonts(const FontSpec* wanted, int dpi);
 
 }  // namespace orvane::win32

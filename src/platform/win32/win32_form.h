@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/win32/win32_dialog.h"
 #include "platform/win32/win32_fonts.h"
+#include "platform/win32/win32_handle.h"
 
 namespace orvane::win32 {
 
@@ -30,13 +31,8 @@ LRESULT CALLBACK controlProcedure(HWND control, UINT message, WPARAM wParam, LPA
 class Win32Window final : public NativeWindow {
 public:
     Win32Window(const WindowLayout& layout, WindowEventSink& events) : layout_(layout), events_(events) {}
-    ~Win32Window() override {
-        destroy();
-        for (auto& [wanted, fonts] : fonts_) {
-            DeleteObject(fonts.plain);
-            DeleteObject(fonts.underlined);
-        }
-    }
+    // The fonts (members) go after the window and its controls that use them.
+    ~Win32Window() override { destroy(); }
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
 
@@ -97,8 +93,10 @@ private:
 
     WindowLayout layout_;
     WindowEventSink& events_;
+    // Not an owner: the window's own WM_NCDESTROY clears it, however it was destroyed;
+    // its controls are its children and go with it.
     HWND window_ = nullptr;
-    HWND hiddenOwner_ = nullptr;
+    UniqueWindow hiddenOwner_;
     int dpi_ = 96;
     std::vector<Control> controls_;
     std::map<const FontSpec*, FontPair> fonts_;

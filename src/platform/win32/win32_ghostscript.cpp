@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/win32/win32_handle.h"
 #include "platform/win32/win32_text.h"
 
 namespace orvane::win32 {
@@ -100,17 +101,17 @@ std::wstring dllOf(HKEY products, const wchar_t* version) {
 }
 
 void addRegistered(HKEY hive, REGSAM view, const wchar_t* productKey, std::vector<Installation>& found) {
-    HKEY products = nullptr;
-    if (RegOpenKeyExW(hive, productKey, 0, KEY_READ | view, &products) != ERROR_SUCCESS) return;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(hive, productKey, 0, KEY_READ | view, &opened) != ERROR_SUCCESS) return;
+    const UniqueRegKey products(opened);
     wchar_t version[256];
     for (DWORD index = 0;; ++index) {
         DWORD length = static_cast<DWORD>(std::size(version));
-        if (RegEnumKeyExW(products, index, version, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExW(products.get(), index, version, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
-        const std::wstring bin = folderOf(dllOf(products, version));
+        const std::wstring bin = folderOf(dllOf(products.get(), version));
         if (isSettledFolder(bin)) found.push_back({versionNumbers(version), bin});
     }
-    RegCloseKey(products);
 }
 
 // Both hives, both views of the registry: a 32-bit installer writes under WOW6432Node.
@@ -140,15 +141,14 @@ std::vector<Installation> installationsInProgramFiles() {
     for (const std::wstring& root : roots) {
         const std::wstring gs = joined(root, L"gs");
         WIN32_FIND_DATAW entry;
-        HANDLE search = FindFirstFileW(joined(gs, L"gs*").c_str(), &entry);
-        if (search == INVALID_HANDLE_VALUE) continue;
+        const UniqueFind search(FindFirstFileW(joined(gs, L"gs*").c_str(), &entry));
+        if (!search) continue;
         do {
             const std::wstring_view name = entry.cFileName;
             const bool numbered = name.size() > 2 && name[2] >= L'0' && name[2] <= L'9';
             if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && numbered)
                 found.push_back({versionNumbers(name.substr(2)), joined(joined(gs, name), L"bin")});
-        } while (FindNextFileW(search, &entry));
-        FindClose(search);
+        } while (FindNextFileW(search.get(), &entry));
     }
     return found;
 }

@@ -16,6 +16,7 @@
 #include "platform/system_text.h"
 #include "platform/text_fit.h"
 #include "platform/win32/win32_ghostscript.h"
+#include "platform/win32/win32_handle.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
 
@@ -50,7 +51,8 @@ std::string fittedToScreen(const std::string& text) {
 }
 
 // A window of our own for the clipboard: with a NULL owner EmptyClipboard leaves the
-// clipboard without owner, and Windows may then refuse SetClipboardData.
+// clipboard without owner, and Windows may then refuse SetClipboardData. It lives as
+// long as the program.
 HWND clipboardWindow() {
     static HWND window =
         CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -115,11 +117,10 @@ bool isFile(const std::wstring& path) {
 // rules (Program Files, a read-only share) are what decides, not its attributes.
 bool canCreateFileIn(const std::wstring& folder) {
     const std::wstring probe = folder + L"\\~orvane-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
-    return true;
+    const UniqueFile file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                                      nullptr));
+    return static_cast<bool>(file);
 }
 
 std::wstring userApplicationData() {
@@ -285,10 +286,9 @@ Outcome<int> Win32Platform::moveToRecycleBin(WindowHandle owner, const std::stri
 }
 
 Status Win32Platform::clearClipboard() {
-    if (!OpenClipboard(clipboardWindow())) return lastError("OpenClipboard");
-    BOOL emptied = EmptyClipboard();
-    CloseClipboard();
-    if (!emptied) return lastError("EmptyClipboard");
+    const OpenedClipboard clipboard(clipboardWindow());
+    if (!clipboard) return lastError("OpenClipboard");
+    if (!EmptyClipboard()) return lastError("EmptyClipboard");
     return succeeded();
 }
 
@@ -296,28 +296,18 @@ Status Win32Platform::setClipboardText(const std::string& text) {
     auto wide = toWide(text);
     if (!wide) return wide.failure();
     size_t bytes = (wide->size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
     if (!memory) return lastError("GlobalAlloc");
-    void* target = GlobalLock(memory);
-    if (!target) {
-        GlobalFree(memory);
-        return lastError("GlobalLock");
-    }
+    void* target = GlobalLock(memory.get());
+    if (!target) return lastError("GlobalLock");
     std::memcpy(target, wide->c_str(), bytes);
-    GlobalUnlock(memory);
-    if (!OpenClipboard(clipboardWindow())) {
-        GlobalFree(memory);
-        return lastError("OpenClipboard");
-    }
-    // On success the clipboard owns the memory.
-    HANDLE placed = SetClipboardData(CF_UNICODETEXT, memory);
-    if (!placed) {
-        Failure failure = lastError("SetClipboardData");
-        CloseClipboard();
-        GlobalFree(memory);
-        return failure;
-    }
-    CloseClipboard();
+    GlobalUnlock(memory.get());
+    // Closed before the memory is freed, should placing it fail.
+    const OpenedClipboard clipboard(clipboardWindow());
+    if (!clipboard) return lastError("OpenClipboard");
+    if (!SetClipboardData(CF_UNICODETEXT, memory.get())) return lastError("SetClipboardData");
+    // Placed, the memory belongs to the clipboard.
+    static_cast<void>(memory.release());
     return succeeded();
 }
 
@@ -351,8 +341,9 @@ Outcome<ItemList> Win32Platform::browseForFolder(const BrowseInfo& info) {
     browse.ulFlags = info.flags;
     browse.lpfn = info.callback ? browseTrampoline : nullptr;
     browse.lParam = reinterpret_cast<LPARAM>(&info);
-    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
-    return reinterpret_cast<ItemList>(chosen);
+    UniqueItemList chosen(SHBrowseForFolderW(&browse));
+    // The core holds the list from here on and hands it back to freeItemList.
+    return reinterpret_cast<ItemList>(chosen.release());
 }
 
 std::optional<std::string> Win32Platform::pathFromItemList(ItemList items) {
@@ -365,7 +356,10 @@ std::optional<std::string> Win32Platform::pathFromItemList(ItemList items) {
     return toUtf8(buffer.data());
 }
 
-void Win32Platform::freeItemList(ItemList items) { CoTaskMemFree(reinterpret_cast<void*>(items)); }
+void Win32Platform::freeItemList(ItemList items) {
+    // Back from the core: freed as its owner goes, by the allocator the shell took it from.
+    const UniqueItemList owned(reinterpret_cast<PIDLIST_ABSOLUTE>(items));
+}
 
 std::intptr_t Win32Platform::sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
                                          const std::string& text) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/win32_handle.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
 
@@ -18,14 +19,14 @@ namespace {
 // A program of the batch that runs, with the handle CreateProcessW gave for it.
 struct Running {
     ProgramCall call;
-    HANDLE process = nullptr;
+    UniqueHandle process;
 };
 
 Failure startFailure() {
     return Failure{"win32: CreateProcessW failed (error " + std::to_string(GetLastError()) + ")"};
 }
 
-Outcome<HANDLE> start(const ProgramCall& call, WORD show) {
+Outcome<UniqueHandle> start(const ProgramCall& call, WORD show) {
     auto wide = toWide(call.commandLine);
     if (!wide) return wide.failure();
     auto program = toWide(call.program);
@@ -42,10 +43,12 @@ Outcome<HANDLE> start(const ProgramCall& call, WORD show) {
     if (!CreateProcessW(program->empty() ? nullptr : program->c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
                         nullptr, nullptr, &startup, &process))
         return startFailure();
-    CloseHandle(process.hThread);
+    // CreateProcessW opens two handles, the process's and its first thread's; nothing
+    // here waits on the thread, but its handle is ours to close all the same.
+    const UniqueHandle thread(process.hThread);
     // The handle from CreateProcessW, not one opened later by process id: a quick
     // program may have ended, and its id been reused, before OpenProcess ran.
-    return process.hProcess;
+    return UniqueHandle(process.hProcess);
 }
 
 ProgramExit exitOf(HANDLE process) {
@@ -92,22 +95,22 @@ private:
     }
 
     void startOne(ProgramCall call) {
-        const Outcome<HANDLE> process = start(call, show_);
+        Outcome<UniqueHandle> process = start(call, show_);
         if (!process) {
             batch_.ended(call, process.failure());
             return;
         }
         show_ = SW_SHOWNOACTIVATE;
-        running_.push_back(Running{std::move(call), *process});
+        running_.push_back(Running{std::move(call), std::move(process).value()});
     }
 
     void awaitAnEnd() {
         std::vector<HANDLE> handles;
-        for (const Running& program : running_) handles.push_back(program.process);
+        for (const Running& program : running_) handles.push_back(program.process.get());
         const DWORD woken = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, INFINITE);
         if (woken >= WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + handles.size()) {
             const auto at = running_.begin() + (woken - WAIT_OBJECT_0);
-            finish(*at, exitOf(at->process));
+            finish(*at, exitOf(at->process.get()));
             running_.erase(at);
             return;
         }
@@ -119,7 +122,7 @@ private:
     }
 
     void finish(Running& program, const ProgramExit& exit) {
-        CloseHandle(program.process);
+        program.process.reset();  // closed before the batch hears of the end
         batch_.ended(program.call, exit);
     }
 };

@@ -19,9 +19,8 @@ namespace orvane::win32 {
 namespace {
 
 int systemDpi() {
-    HDC screen = GetDC(nullptr);
-    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const WindowDc screen(nullptr);
+    const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
     return dpi > 0 ? dpi : 96;
 }
 
@@ -126,16 +125,16 @@ Status Win32Window::create() {
     // A window that is owned does not appear in the taskbar. A hidden owner keeps the
     // normal caption, which WS_EX_TOOLWINDOW would shrink.
     if (!layout_.showInTaskbar) {
-        hiddenOwner_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance(), nullptr);
+        hiddenOwner_.reset(
+            CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance(), nullptr));
         if (!hiddenOwner_) return Failure{"win32: cannot create the hidden owner window"};
     }
     HWND created = CreateWindowExW(exStyle, kWindowClass, toWideLossy(layout_.caption).c_str(), style, x, y,
-                                   frame.right - frame.left, frame.bottom - frame.top, hiddenOwner_, nullptr,
+                                   frame.right - frame.left, frame.bottom - frame.top, hiddenOwner_.get(), nullptr,
                                    instance(), this);
     if (!created) {
         window_ = nullptr;
-        if (hiddenOwner_) DestroyWindow(hiddenOwner_);
-        hiddenOwner_ = nullptr;
+        hiddenOwner_.reset();
         return Failure{"win32: CreateWindowExW failed (error " + std::to_string(GetLastError()) + ")"};
     }
     // The caption shows the small icon; Alt+Tab the large one. A dialog frame shows
@@ -179,7 +178,7 @@ Status Win32Window::create() {
 Status Win32Window::createControl(const ControlLayout& control, int id) {
     const RECT place = placeOf(control);
     HWND window = createNativeControl(control, place, window_, id, control.name == layout_.defaultButton,
-                                      fontsFor(control.font).plain);
+                                      fontsFor(control.font).plain.get());
     if (!window)
         return Failure{"win32: cannot create control " + std::string(control.name) + " (error " +
                        std::to_string(GetLastError()) + ")"};
@@ -195,8 +194,7 @@ void Win32Window::destroy() {
     destroying_ = true;
     HWND window = window_;
     DestroyWindow(window);  // WM_NCDESTROY clears window_
-    if (hiddenOwner_) DestroyWindow(hiddenOwner_);
-    hiddenOwner_ = nullptr;
+    hiddenOwner_.reset();
     destroying_ = false;
 }
 
@@ -268,7 +266,7 @@ void Win32Window::setUnderlined(std::string_view name, bool underlined) {
     // Underlining is a font of its own: switch the label to it.
     const FontPair& fonts = fontsFor(control->layout->font);
     SendMessageW(control->window, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(underlined ? fonts.underlined : fonts.plain), TRUE);
+                 reinterpret_cast<WPARAM>(underlined ? fonts.underlined.get() : fonts.plain.get()), TRUE);
     InvalidateRect(control->window, nullptr, TRUE);
 }
 
