@@ -54,11 +54,39 @@ inline bool isPdf(const std::wstring& path) {
     return bytes.rfind("%PDF-", 0) == 0 && bytes.find("%%EOF") != std::string::npos;
 }
 
+// Whether a box shows the text, each line whole or, where the screen is too narrow
+// for it (a long sandbox path), with its middle given up to "…".
+inline bool showsText(const std::string& shown, const std::string& text) {
+    const auto linesOf = [](const std::string& whole) {
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = whole.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(whole.substr(start, end - start));
+        lines.push_back(whole.substr(start));
+        return lines;
+    };
+    const std::vector<std::string> shownLines = linesOf(shown);
+    const std::vector<std::string> textLines = linesOf(text);
+    if (shownLines.size() != textLines.size()) return false;
+    for (std::size_t i = 0; i < shownLines.size(); ++i) {
+        const std::string& line = shownLines[i];
+        const std::string& whole = textLines[i];
+        if (line == whole) continue;
+        const std::size_t cut = line.find("…");
+        if (cut == std::string::npos) return false;
+        const std::string start = line.substr(0, cut);
+        const std::string end = line.substr(cut + std::string("…").size());
+        if (start.size() + end.size() >= whole.size() || !whole.starts_with(start) || !whole.ends_with(end))
+            return false;
+    }
+    return true;
+}
+
 inline void expectMessage(const Program& program, const std::string& text) {
     auto box = waitForMessageBox(program.id());
     ASSERT_TRUE(box) << "no message box came: expected " << text;
     EXPECT_EQ(box->caption, kCaption);
-    EXPECT_EQ(box->text, text);
+    EXPECT_TRUE(showsText(box->text, text)) << box->text << "\nexpected: " << text;
     EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
     EXPECT_FALSE(box->hasIcon);
     pressOk(*box);

@@ -1,24 +1,23 @@
-// orvane.exe under Wine, with what Windows users drop: a PDF that is its own output
+// orvane.exe under Wine, with what Windows users drop: a file that is its own output
 // reached through a folder spelt in other letter case, two files of one drop whose
-// PDFs differ only in case, and one file named twice in two spellings. The system
+// PDFs differ only in case, one file named twice in two spellings, a PDF under
+// another name, a missing file and a folder among the files of a drop. The system
 // decides what is the same file: the volume and file index, or the case-folded path.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "driver.h"
+#include "e2e_support.h"
 #include "run/modOrvane.h"
 
 namespace {
 
 using namespace driver;
 
-void expectMessage(const Program& program, const std::string& text) {
-    auto box = waitForMessageBox(program.id());
-    ASSERT_TRUE(box) << "no message box came: expected " << text;
-    EXPECT_EQ(box->text, text);
-    pressOk(*box);
-}
+// The box's text, each line whole or with its middle given up to "…" where the screen
+// is too narrow for a long sandbox path.
+using e2e::expectMessage;
 
 TEST(DropSafety, APdfThatIsItsOwnInputIsRefusedWhateverTheCase) {
     Sandbox sandbox(L"own-pdf");

@@ -8,6 +8,7 @@
 
 #include "driver.h"
 #include "e2e_support.h"
+#include "run/run_messages.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ TEST(Opening, AnOpenTheShellRefusesIsSaidAndTheRunGoesOn) {
 
     Program program = Program::start(sandbox, dropped(input));
 
-    expectMessage(program, kPdfRoute);
+    // The PDF is there: beneath the route's text, what really failed.
+    expectMessage(program, kPdfRoute + "\n" + orvane::message::kNoProgramForType);
     expectNoMoreWindowsAndExit(program, false);
     EXPECT_TRUE(isPdf(folderOf(input) + L"report.pdf"));
     ASSERT_TRUE(eventually([&] { return !sandbox.openRequests().empty(); }));
