@@ -208,7 +208,7 @@ TEST(SettingsWindow, FolderChooserOpensOnTheTextAndAnswersIntoIt) {
 TEST(SettingsWindow, FolderChooserOpensAlsoOnAFolderThatIsNotThere) {
     SettingsSession session(L"ui-chooser-gone");
     ASSERT_TRUE(session.window);
-    const std::wstring gone = session.sandbox.makeFolder(L"here") + L"\gone";
+    const std::wstring gone = session.sandbox.makeFolder(L"here") + L"\\gone";
     click(session["optOutPath"]);
     ASSERT_TRUE(eventually([&] { return checked(session["optOutPath"]); }));
     SendMessageW(session["txtOutPath"], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(gone.c_str()));
