@@ -2,7 +2,6 @@
 // The folder chooser: the shell's folder dialog, opened with a start folder selected,
 // answering the chosen folder's path or "" when the user cancels.
 
-#include <cstdint>
 #include <string>
 
 #include "platform/platform.h"
@@ -15,9 +14,6 @@ public:
 
     // The chosen folder's path; "" on cancel or for an item without a file-system path.
     std::string BrowseForFolder(WindowHandle owner, const std::string& title, const std::string& startFolder);
-
-    // The dialog calls this while it runs; data carries the modFolder that opened it.
-    static int BrowseCallbackProc(WindowHandle dialog, unsigned message, std::intptr_t lParam, std::intptr_t data);
 
     // The start folder of the latest call; kept after the call ends.
     const std::string& BrowseStartPath() const { return browseStartPath_; }

@@ -27,9 +27,6 @@ namespace orvane {
 // Held at full pointer width so that 64-bit handles survive the trip.
 using WindowHandle = std::uintptr_t;
 
-// A shell item list handed out by the folder dialog; 0 is "none".
-using ItemList = std::uintptr_t;
-
 // How the platform spells paths.
 enum class PathStyle {
     Windows,  // "\" separators, paths in double quotes on the command line
@@ -113,24 +110,6 @@ struct FileFacts {
 struct FileEnds {
     std::string head;
     std::string tail;
-};
-
-// Messages the folder dialog's callback sees and sends.
-inline constexpr unsigned kBffmInitialized = 1;
-inline constexpr unsigned kBffmSetSelection = 0x400 + 102;  // WM_USER + 102
-
-// Called by the dialog on its own thread while it runs; returns 0.
-using BrowseCallback = int (*)(WindowHandle dialog, unsigned message, std::intptr_t lParam, std::intptr_t data);
-
-inline constexpr unsigned kBifReturnOnlyFsDirs = 1;
-
-struct BrowseInfo {
-    WindowHandle owner = 0;
-    ItemList root = 0;  // 0: browsing starts at the desktop
-    std::string title;
-    unsigned flags = 0;
-    BrowseCallback callback = nullptr;
-    std::intptr_t callbackData = 0;
 };
 
 // A rendered window: the surface through which reactions read and change controls.
@@ -366,13 +345,12 @@ public:
     virtual void reportFailure(const std::string& reason) = 0;
 
     // --- the folder dialog
-    // Shows the modal dialog; the item list of the chosen folder, or 0 on cancel.
-    virtual Outcome<ItemList> browseForFolder(const BrowseInfo& info) = 0;
-    // The file-system path of an item, or nothing when it has none.
-    virtual std::optional<std::string> pathFromItemList(ItemList items) = 0;
-    virtual void freeItemList(ItemList items) = 0;  // accepts 0 and then does nothing
-    virtual std::intptr_t sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
-                                      const std::string& text) = 0;
+    // Shows the modal folder dialog, owned by owner (0: none), opened on startFolder
+    // when that folder exists; blocks until it closes. The chosen folder's file-system
+    // path, nothing when the person cancels (or chose an item that has no such path);
+    // Failure when no dialog can be shown.
+    virtual Outcome<std::optional<std::string>> chooseFolder(WindowHandle owner, const std::string& title,
+                                                             const std::string& startFolder) = 0;
 
     // --- windows
     // Creates a window from its layout, hidden; events go to the sink until it closes.

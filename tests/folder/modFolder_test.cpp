@@ -18,7 +18,7 @@ struct ChooserCase {
 
 class FolderChooser : public testing::TestWithParam<ChooserCase> {};
 
-TEST_P(FolderChooser, AnswersThePathAndAlwaysFreesTheItemList) {
+TEST_P(FolderChooser, AnswersThePathOfTheOneDialogItOpens) {
     const ChooserCase& c = GetParam();
     FakePlatform platform;
     platform.folderAnswer = c.answer;
@@ -27,13 +27,11 @@ TEST_P(FolderChooser, AnswersThePathAndAlwaysFreesTheItemList) {
 
     EXPECT_EQ(folder.BrowseForFolder(42, "PDFの出力先を選択します。", R"(C:\Start)"), c.expected);
 
-    const auto browse = platform.callsOf("browseForFolder");
-    ASSERT_EQ(browse.size(), 1u);
-    EXPECT_EQ(browse[0].arguments, (std::vector<std::string>{"42", "PDFの出力先を選択します。", "1"}));
-    ASSERT_EQ(platform.callsOf("freeItemList").size(), 1u);
-    if (c.answer == Answer::Cancel) {
-        EXPECT_EQ(platform.callsOf("freeItemList")[0].arguments[0], "0");
-    }
+    // One dialog, owned by the window, with the title, opening on the start folder.
+    const auto chooses = platform.callsOf("chooseFolder");
+    ASSERT_EQ(chooses.size(), 1u);
+    EXPECT_EQ(chooses[0].arguments, (std::vector<std::string>{"42", "PDFの出力先を選択します。", R"(C:\Start)"}));
+    EXPECT_EQ(platform.calls().size(), 1u) << "the chooser asks the platform nothing else";
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, FolderChooser,
@@ -49,29 +47,19 @@ TEST(FolderChooser, EachDialogOpensOnItsOwnStartFolder) {
     folder.BrowseForFolder(1, "t", R"(C:\First)");
     folder.BrowseForFolder(1, "t", R"(D:\Second)");
 
-    const auto selections = platform.callsOf("sendMessage");
-    ASSERT_EQ(selections.size(), 2u);
-    // BFFM_SETSELECTION with wParam 1: lParam is a path.
-    EXPECT_EQ(selections[0].arguments[1], std::to_string(kBffmSetSelection));
-    EXPECT_EQ(selections[0].arguments[2], "1");
-    EXPECT_EQ(selections[0].arguments[3], R"(C:\First)");
-    EXPECT_EQ(selections[1].arguments[3], R"(D:\Second)");
+    const auto chooses = platform.callsOf("chooseFolder");
+    ASSERT_EQ(chooses.size(), 2u);
+    EXPECT_EQ(chooses[0].arguments[2], R"(C:\First)");
+    EXPECT_EQ(chooses[1].arguments[2], R"(D:\Second)");
     EXPECT_EQ(folder.BrowseStartPath(), R"(D:\Second)");
-}
-
-TEST(FolderChooser, CallbackIgnoresOtherMessages) {
-    FakePlatform platform;
-    modFolder folder(platform);
-    EXPECT_EQ(modFolder::BrowseCallbackProc(7, 2, 0, reinterpret_cast<std::intptr_t>(&folder)), 0);
-    EXPECT_TRUE(platform.calls().empty());
 }
 
 TEST(FolderChooser, DialogThatCannotOpenAnswersEmpty) {
     FakePlatform platform;
-    platform.fail("browseForFolder");
+    platform.fail("chooseFolder");
     modFolder folder(platform);
     EXPECT_EQ(folder.BrowseForFolder(1, "t", "C:\\"), "");
-    EXPECT_EQ(platform.callsOf("freeItemList").size(), 1u);
+    EXPECT_EQ(folder.BrowseStartPath(), "C:\\");
 }
 
 }  // namespace

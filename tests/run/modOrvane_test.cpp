@@ -124,10 +124,10 @@ TEST(ConversionRun, SelectModeAsksForTheFolderEveryTime) {
         platform.addFolder(c.chosen);
         runMain(platform);
         EXPECT_EQ(outputFolder(platform), c.outPath);
-        const auto browse = platform.callsOf("browseForFolder");
-        ASSERT_EQ(browse.size(), 1u);
-        EXPECT_EQ(browse[0].arguments[1], kChooseOutputFolderTitle);
-        EXPECT_EQ(platform.callsOf("sendMessage")[0].arguments[3], R"(C:\Work\)");  // opens on the input's folder
+        const auto choose = platform.callsOf("chooseFolder");
+        ASSERT_EQ(choose.size(), 1u);
+        EXPECT_EQ(choose[0].arguments[1], kChooseOutputFolderTitle);
+        EXPECT_EQ(choose[0].arguments[2], R"(C:\Work\)");  // opens on the input's folder
         EXPECT_EQ(trace(platform), (std::vector<std::string>{"create", "browse", "gs", "close frmOrvane"}));
     }
 }

@@ -53,7 +53,7 @@ inline std::vector<std::string> trace(const FakePlatform& platform) {
         else if (op == "messageBox") steps.push_back("msg " + a[1]);
         else if (op == "moveToRecycleBin") steps.push_back("recycle " + a[1]);
         else if (op == "closeWindow") steps.push_back("close " + a[0]);
-        else if (op == "browseForFolder") steps.push_back("browse");
+        else if (op == "chooseFolder") steps.push_back("browse");
         else if (op == "writeProfileString") steps.push_back("write");
     }
     return steps;

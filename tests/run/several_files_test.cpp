@@ -111,8 +111,8 @@ TEST(SeveralFiles, SelectModeAsksOnceForAll) {
     const MainResult result = runMain(platform);
 
     EXPECT_EQ(trace(platform), (std::vector<std::string>{"create", "browse", "gs", "gs", "gs", "close frmOrvane"}));
-    ASSERT_FALSE(platform.callsOf("sendMessage").empty());
-    EXPECT_EQ(platform.callsOf("sendMessage")[0].arguments[3], R"(C:\My Files\)");  // the first file's folder
+    ASSERT_EQ(platform.callsOf("chooseFolder").size(), 1u);
+    EXPECT_EQ(platform.callsOf("chooseFolder")[0].arguments[2], R"(C:\My Files\)");  // the first file's folder
     for (const char* pdf : {R"(D:\PDF\a b.pdf)", R"(D:\PDF\日本語.pdf)", R"(D:\PDF\c.pdf)"})
         EXPECT_EQ(platform.diskFiles.count(pdf), 1u) << pdf;
     EXPECT_EQ(result.exitStatus, 0);

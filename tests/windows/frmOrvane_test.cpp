@@ -319,20 +319,11 @@ TEST_F(SettingsWindow, ChooserOpensOnTheTypedFolderOwnedByThisWindow) {
     fake.clearCalls();
     window.click("cmdOutPath");
 
-    const auto browses = fake.callsOf("browseForFolder");
-    ASSERT_EQ(browses.size(), 1u);
+    const auto chooses = fake.callsOf("chooseFolder");
+    ASSERT_EQ(chooses.size(), 1u);
     EXPECT_EQ(folder.BrowseStartPath(), "D:\\Start");
-    const auto selections = fake.callsOf("sendMessage");
-    ASSERT_EQ(selections.size(), 1u);
-    EXPECT_EQ(selections[0].arguments.back(), "D:\\Start");
-    bool ownerSeen = false;
-    bool titleSeen = false;
-    for (const auto& argument : browses[0].arguments) {
-        ownerSeen |= argument == std::to_string(window.handle());
-        titleSeen |= argument == kChooseOutputFolderTitle;
-    }
-    EXPECT_TRUE(ownerSeen);
-    EXPECT_TRUE(titleSeen);
+    EXPECT_EQ(chooses[0].arguments,
+              (std::vector<std::string>{std::to_string(window.handle()), kChooseOutputFolderTitle, "D:\\Start"}));
     EXPECT_EQ(window.text("txtOutPath"), "D:\\Chosen");
 }
 

@@ -173,40 +173,17 @@ Status FakePlatform::messageBox(const std::string& caption, const std::string& t
 
 void FakePlatform::reportFailure(const std::string& reason) { record("reportFailure", {reason}); }
 
-Outcome<ItemList> FakePlatform::browseForFolder(const BrowseInfo& info) {
-    if (record("browseForFolder", {handleText(info.owner), info.title, std::to_string(info.flags)}))
-        return failure("browseForFolder");
-    // The dialog exists now: the callback gets to select the start folder.
-    const WindowHandle dialog = nextWindow_++;
-    if (info.callback) info.callback(dialog, kBffmInitialized, 0, info.callbackData);
+Outcome<std::optional<std::string>> FakePlatform::chooseFolder(WindowHandle owner, const std::string& title,
+                                                               const std::string& startFolder) {
+    if (record("chooseFolder", {handleText(owner), title, startFolder})) return failure("chooseFolder");
     switch (folderAnswer) {
-        case FolderAnswer::Cancel:
-            return ItemList{0};
         case FolderAnswer::Choose:
-            itemLists_[nextItemList_] = chosenFolder;
-            return nextItemList_++;
+            return std::optional<std::string>(chosenFolder);
+        case FolderAnswer::Cancel:
         case FolderAnswer::NoFileSystemPath:
-            itemLists_[nextItemList_] = std::nullopt;
-            return nextItemList_++;
+            break;
     }
-    return ItemList{0};
-}
-
-std::optional<std::string> FakePlatform::pathFromItemList(ItemList items) {
-    record("pathFromItemList", {handleText(items)});
-    const auto found = itemLists_.find(items);
-    return found == itemLists_.end() ? std::nullopt : found->second;
-}
-
-void FakePlatform::freeItemList(ItemList items) {
-    record("freeItemList", {handleText(items)});
-    itemLists_.erase(items);
-}
-
-std::intptr_t FakePlatform::sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
-                                        const std::string& text) {
-    record("sendMessage", {handleText(window), std::to_string(message), std::to_string(wParam), text});
-    return 0;
+    return std::optional<std::string>();
 }
 
 Outcome<std::unique_ptr<NativeWindow>> FakePlatform::createWindow(const WindowLayout& layout,

@@ -67,6 +67,8 @@ public:
     std::function<void()> personWhileShown;
     int recycleResult = 0;        // moveToRecycleBin's value
 
+    // NoFileSystemPath: the person chose an item such as "This PC", which the seam
+    // answers as it answers a cancel.
     enum class FolderAnswer { Choose, Cancel, NoFileSystemPath };
     FolderAnswer folderAnswer = FolderAnswer::Cancel;
     std::string chosenFolder;     // the path the dialog answers with FolderAnswer::Choose
@@ -173,11 +175,8 @@ public:
     void reportFailure(const std::string& reason) override;
     bool profileCanHold(const std::string& value) const override;
     Status messageBox(const std::string& caption, const std::string& text, WindowHandle owner = 0) override;
-    Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
-    std::optional<std::string> pathFromItemList(ItemList items) override;
-    void freeItemList(ItemList items) override;
-    std::intptr_t sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
-                              const std::string& text) override;
+    Outcome<std::optional<std::string>> chooseFolder(WindowHandle owner, const std::string& title,
+                                                     const std::string& startFolder) override;
     Outcome<std::unique_ptr<NativeWindow>> createWindow(const WindowLayout& layout,
                                                         WindowEventSink& events) override;
     int runEventLoop() override;
@@ -221,8 +220,6 @@ private:
     std::set<std::pair<std::string, int>> failingCalls_;
     std::map<std::string, std::pair<FailureKind, std::string>> failureKinds_;
     std::map<std::string, int> callCounts_;
-    std::map<ItemList, std::optional<std::string>> itemLists_;
-    ItemList nextItemList_ = 0x1000;
     WindowHandle nextWindow_ = 0x100;
     std::map<std::string, std::uint64_t> fileIndexes_;  // a number for each path that fileFacts saw
     std::vector<FakeWindow*> windows_;  // not owned: the core owns its windows

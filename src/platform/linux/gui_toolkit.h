@@ -44,11 +44,10 @@ public:
     // Running: OK only, no icon; blocks until closed. An owner (0: none) is blocked meanwhile.
     virtual void messageBox(const std::string& caption, const std::string& text, WindowHandle owner) = 0;
 
-    // Running: the modal folder chooser. The callback gets the dialog's handle before
-    // the dialog is shown. The chosen folder, or nothing on cancel.
-    virtual std::optional<std::string> chooseFolder(const BrowseInfo& info) = 0;
-    // Makes the open chooser with this handle show the folder; anything else is ignored.
-    virtual void selectFolder(WindowHandle dialog, const std::string& folder) = 0;
+    // Running: the modal folder chooser, owned by owner (0: none), showing startFolder
+    // when it is a folder. The chosen folder, or nothing on cancel.
+    virtual std::optional<std::string> chooseFolder(WindowHandle owner, const std::string& title,
+                                                    const std::string& startFolder) = 0;
 
     // Without a running toolkit the window exists as data only, with handle 0.
     virtual Outcome<std::unique_ptr<NativeWindow>> createWindow(const WindowLayout& layout,
@@ -62,7 +61,7 @@ public:
 
 // Raised whenever GuiToolkit changes, so that a module left over from another build
 // refuses to serve rather than call through a different table.
-inline constexpr int kGuiToolkitInterface = 3;
+inline constexpr int kGuiToolkitInterface = 4;
 
 // The module's one exported function. Returns a new toolkit, owned by the caller, or
 // nullptr when the caller was built for another interface.

@@ -246,8 +246,9 @@ void LinuxPlatform::reportFailure(const std::string& reason) {
 
 // --- the folder chooser
 
-Outcome<ItemList> LinuxPlatform::browseForFolder(const BrowseInfo& info) {
-    if (auto checked = refuseNul("choose a folder", {info.title}); !checked) return checked.failure();
+Outcome<std::optional<std::string>> LinuxPlatform::chooseFolder(WindowHandle owner, const std::string& title,
+                                                                const std::string& startFolder) {
+    if (auto checked = refuseNul("choose a folder", {title}); !checked) return checked.failure();
     GuiToolkit* gui = runningToolkit();
     if (!gui) {
         // The run ends as if the dialog had been cancelled; a person at a terminal
@@ -256,29 +257,8 @@ Outcome<ItemList> LinuxPlatform::browseForFolder(const BrowseInfo& info) {
         reportFailure(noDisplay.reason);
         return noDisplay;
     }
-    std::optional<std::string> chosen = gui->chooseFolder(info);
-    if (!chosen) return ItemList{0};
-    auto folder = std::make_unique<ChosenFolder>(ChosenFolder{std::move(*chosen)});
-    const ItemList items = reinterpret_cast<ItemList>(folder.get());
-    chosenFolders_.emplace(items, std::move(folder));
-    return items;
-}
-
-std::optional<std::string> LinuxPlatform::pathFromItemList(ItemList items) {
-    const auto found = chosenFolders_.find(items);
-    if (found == chosenFolders_.end()) return std::nullopt;
-    return found->second->path;
-}
-
-void LinuxPlatform::freeItemList(ItemList items) { chosenFolders_.erase(items); }
-
-std::intptr_t LinuxPlatform::sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
-                                         const std::string& text) {
-    // Only the folder chooser's "select this path" is understood (wParam 1: the
-    // text is a path, not an item list), and only while a chooser is open.
-    if (message != kBffmSetSelection || wParam != 1 || !toolkit_ || holdsNul(text)) return 0;
-    toolkit_->selectFolder(window, text);
-    return 0;
+    // A start folder no file system can name opens the dialog where it opens by itself.
+    return gui->chooseFolder(owner, title, holdsNul(startFolder) ? std::string() : startFolder);
 }
 
 // --- windows

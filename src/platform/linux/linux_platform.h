@@ -18,7 +18,6 @@
 // posix_process.*), Setting.ini (profile_*), the clipboard's keepers.
 
 #include <atomic>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,11 +94,9 @@ public:
     Status messageBox(const std::string& caption, const std::string& text, WindowHandle owner = 0) override;
     void reportFailure(const std::string& reason) override;
 
-    Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
-    std::optional<std::string> pathFromItemList(ItemList items) override;
-    void freeItemList(ItemList items) override;
-    std::intptr_t sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
-                              const std::string& text) override;
+    // Qt's folder dialog; without a display the failure is also told on standard error.
+    Outcome<std::optional<std::string>> chooseFolder(WindowHandle owner, const std::string& title,
+                                                     const std::string& startFolder) override;
 
     Outcome<std::unique_ptr<NativeWindow>> createWindow(const WindowLayout& layout,
                                                         WindowEventSink& events) override;
@@ -117,17 +114,11 @@ private:
     // Hands the text to the keeper of the session Qt runs in.
     Status putOnClipboard(const std::string& text);
 
-    // A folder the chooser handed out; the item list is the record's address.
-    struct ChosenFolder {
-        std::string path;
-    };
-
     std::vector<std::string> arguments_;  // argv[1..]
     bool toolkitTried_ = false;
     mutable std::string executablePath_;  // read once, on the first call
     std::string lastReportedFailure_;  // a cause told twice in a row is told once
     std::unique_ptr<GuiToolkit> toolkit_;
-    std::map<ItemList, std::unique_ptr<ChosenFolder>> chosenFolders_;
 };
 
 }  // namespace orvane

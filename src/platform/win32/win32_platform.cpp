@@ -59,14 +59,6 @@ HWND clipboardWindow() {
     return window;
 }
 
-// The shell calls this with the dialog's messages; it hands them to the program's
-// callback together with the program's own data.
-int CALLBACK browseTrampoline(HWND dialog, UINT message, LPARAM lParam, LPARAM data) {
-    const auto* info = reinterpret_cast<const BrowseInfo*>(data);
-    if (!info || !info->callback) return 0;
-    return info->callback(reinterpret_cast<WindowHandle>(dialog), message, lParam, info->callbackData);
-}
-
 }  // namespace
 
 std::wstring argumentTextOf(std::wstring_view line) {
@@ -326,59 +318,6 @@ void Win32Platform::reportFailure(const std::string& reason) {
     // A program built for the GUI subsystem has no console to print on; a debugger
     // (or DebugView) shows this line.
     OutputDebugStringW(toWideLossy("orvane: " + reason + "\n").c_str());
-}
-
-Outcome<ItemList> Win32Platform::browseForFolder(const BrowseInfo& info) {
-    auto title = toWide(info.title);
-    if (!title) return title.failure();
-    ensureCom();
-    wchar_t displayName[MAX_PATH] = {};
-    BROWSEINFOW browse{};
-    browse.hwndOwner = toHwnd(info.owner);
-    browse.pidlRoot = reinterpret_cast<PCIDLIST_ABSOLUTE>(info.root);
-    browse.pszDisplayName = displayName;
-    browse.lpszTitle = title->c_str();
-    browse.ulFlags = info.flags;
-    browse.lpfn = info.callback ? browseTrampoline : nullptr;
-    browse.lParam = reinterpret_cast<LPARAM>(&info);
-    UniqueItemList chosen(SHBrowseForFolderW(&browse));
-    // The core holds the list from here on and hands it back to freeItemList.
-    return reinterpret_cast<ItemList>(chosen.release());
-}
-
-std::optional<std::string> Win32Platform::pathFromItemList(ItemList items) {
-    if (!items) return std::nullopt;
-    // Room for long paths: the Ex form takes the buffer's size instead of assuming MAX_PATH.
-    std::vector<wchar_t> buffer(32768);
-    if (!SHGetPathFromIDListEx(reinterpret_cast<PCIDLIST_ABSOLUTE>(items), buffer.data(),
-                               static_cast<DWORD>(buffer.size()), GPFIDL_DEFAULT))
-        return std::nullopt;
-    return toUtf8(buffer.data());
-}
-
-void Win32Platform::freeItemList(ItemList items) {
-    // Back from the core: freed as its owner goes, by the allocator the shell took it from.
-    const UniqueItemList owned(reinterpret_cast<PIDLIST_ABSOLUTE>(items));
-}
-
-std::intptr_t Win32Platform::sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
-                                         const std::string& text) {
-    if (holdsNul(text)) return 0;
-    std::wstring wide = toWideLossy(text);
-    if (message != kBffmSetSelection)
-        return SendMessageW(toHwnd(window), message, static_cast<WPARAM>(wParam),
-                            reinterpret_cast<LPARAM>(wide.c_str()));
-    // The core speaks the ANSI message number; the text goes over as UTF-16, so the
-    // wide message is the one to send.
-    browseSelection_ = std::move(wide);
-    LRESULT result = SendMessageW(toHwnd(window), BFFM_SETSELECTIONW, static_cast<WPARAM>(wParam),
-                                  reinterpret_cast<LPARAM>(browseSelection_.c_str()));
-    // Wine's dialog may not list a folder made just before it opened when it reports
-    // itself initialised, and then selects nothing. The same request once more, taken
-    // up when the dialog runs its own loop, finds it; selecting twice does no harm.
-    PostMessageW(toHwnd(window), BFFM_SETSELECTIONW, static_cast<WPARAM>(wParam),
-                 reinterpret_cast<LPARAM>(browseSelection_.c_str()));
-    return result;
 }
 
 Outcome<std::unique_ptr<NativeWindow>> Win32Platform::createWindow(const WindowLayout& layout,

@@ -58,11 +58,9 @@ public:
     Status messageBox(const std::string& caption, const std::string& text, WindowHandle owner = 0) override;
     void reportFailure(const std::string& reason) override;
 
-    Outcome<ItemList> browseForFolder(const BrowseInfo& info) override;
-    std::optional<std::string> pathFromItemList(ItemList items) override;
-    void freeItemList(ItemList items) override;
-    std::intptr_t sendMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
-                              const std::string& text) override;
+    // The shell's folder dialog (win32_folder_dialog.cpp).
+    Outcome<std::optional<std::string>> chooseFolder(WindowHandle owner, const std::string& title,
+                                                     const std::string& startFolder) override;
 
     Outcome<std::unique_ptr<NativeWindow>> createWindow(const WindowLayout& layout,
                                                         WindowEventSink& events) override;
@@ -74,7 +72,6 @@ private:
     bool comReady_ = false;
     mutable std::wstring settingsFile_;          // chosen at the first ask, then kept
     mutable std::wstring settingsFolderToMake_;  // the per-user folder, when Setting.ini lives there
-    std::wstring browseSelection_;  // the folder dialog's start folder, alive while the dialog may read it
     void ensureCom();
 };
 

@@ -331,9 +331,7 @@ TEST(TextWithNul, ShowsNothing) {
     const auto shown = platform.messageBox("PDF作成Orvane", withNul("text"));
     ASSERT_FALSE(shown);
     EXPECT_TRUE(refusedForNul(shown.failure())) << shown.failure().reason;
-    orvane::BrowseInfo browse;
-    browse.title = withNul("title");
-    const auto chosen = platform.browseForFolder(browse);
+    const auto chosen = platform.chooseFolder(0, withNul("title"), "C:\\");
     ASSERT_FALSE(chosen);
     EXPECT_TRUE(refusedForNul(chosen.failure())) << chosen.failure().reason;
 }

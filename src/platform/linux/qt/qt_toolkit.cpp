@@ -230,30 +230,21 @@ public:
         showMessageBox(caption, text, owner != 0 ? QWidget::find(static_cast<WId>(owner)) : nullptr);
     }
 
-    std::optional<std::string> chooseFolder(const BrowseInfo& info) override {
-        QWidget* owner = info.owner != 0 ? QWidget::find(static_cast<WId>(info.owner)) : nullptr;
-        QFileDialog dialog(owner, toQt(info.title));
+    std::optional<std::string> chooseFolder(WindowHandle owner, const std::string& title,
+                                            const std::string& startFolder) override {
+        QWidget* parent = owner != 0 ? QWidget::find(static_cast<WId>(owner)) : nullptr;
+        QFileDialog dialog(parent, toQt(title));
         dialog.setFileMode(QFileDialog::Directory);  // only folders can be chosen
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        // Set before the dialog is shown, so that the person never sees it elsewhere.
+        const QString start = toQt(startFolder);
+        if (!start.isEmpty() && QFileInfo(start).isDir()) dialog.setDirectory(start);
 
-        // The callback gets the dialog's native handle while the dialog exists but is
-        // not shown yet, so that it can select the start folder before the user sees it.
-        openDialog_ = &dialog;
-        const WindowHandle handle = static_cast<WindowHandle>(dialog.winId());
-        if (info.callback) info.callback(handle, kBffmInitialized, 0, info.callbackData);
         const int answer = dialog.exec();
-        openDialog_ = nullptr;
-
         const QStringList chosen = dialog.selectedFiles();
         if (answer != QDialog::Accepted || chosen.isEmpty()) return std::nullopt;
         // cleanPath drops a trailing "/" except the root's own.
         return fromQt(QDir::cleanPath(chosen.first()));
-    }
-
-    void selectFolder(WindowHandle dialog, const std::string& folder) override {
-        if (openDialog_ == nullptr || static_cast<WindowHandle>(openDialog_->winId()) != dialog) return;
-        const QString path = toQt(folder);
-        if (QFileInfo(path).isDir()) openDialog_->setDirectory(path);
     }
 
     Outcome<std::unique_ptr<NativeWindow>> createWindow(const WindowLayout& layout,
@@ -307,7 +298,6 @@ private:
     }
 
     Gui gui_ = Gui::Untried;
-    QFileDialog* openDialog_ = nullptr;         // the folder chooser while it runs
 };
 
 }  // namespace

@@ -208,6 +208,7 @@ TEST(LinuxGui, ClipboardWithoutItsKeeperNamesIt) {
 
 struct DialogAnswer {
     const char* label;
+    const char* start;  // relative to the test's folder; "" for none
     bool accept;
     const char* folder;  // relative to the test's folder; "/" is the root
     const char* expected;
@@ -240,34 +241,25 @@ TEST_P(LinuxGuiFolderChooser, AnswersTheChosenFolderOrNothing) {
         }
     });
 
-    BrowseInfo info;
-    info.title = "PDFの出力先を選択します。";
-    info.flags = kBifReturnOnlyFsDirs;
-    const Outcome<ItemList> items = platform.browseForFolder(info);
+    const std::string start = *c.start ? resolve(c.start) : "";
+    const Outcome<std::optional<std::string>> chosen = platform.chooseFolder(0, "PDFの出力先を選択します。", start);
 
-    ASSERT_TRUE(items.ok());
+    ASSERT_TRUE(chosen.ok());
     EXPECT_EQ(title.toStdString(), "PDFの出力先を選択します。");
     EXPECT_EQ(mode, QFileDialog::Directory);
     EXPECT_TRUE(onlyFolders);
-    if (!c.accept) {
-        EXPECT_EQ(*items, ItemList{0});
-        EXPECT_EQ(platform.pathFromItemList(*items), std::nullopt);
-        platform.freeItemList(*items);
-        return;
-    }
-    ASSERT_NE(*items, ItemList{0});
-    EXPECT_EQ(platform.pathFromItemList(*items), resolve(c.expected));
-    platform.freeItemList(*items);
-    EXPECT_EQ(platform.pathFromItemList(*items), std::nullopt);
+    EXPECT_EQ(*chosen, c.accept ? std::optional<std::string>(resolve(c.expected)) : std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, LinuxGuiFolderChooser,
-                         testing::Values(DialogAnswer{"folder", true, "出力 先/", "出力 先"},
-                                         DialogAnswer{"root", true, "/", "/"},
-                                         DialogAnswer{"cancel", false, "", ""}),
+                         testing::Values(DialogAnswer{"folder", "", true, "出力 先/", "出力 先"},
+                                         DialogAnswer{"root", "", true, "/", "/"},
+                                         DialogAnswer{"cancel", "出力 先/", false, "", ""},
+                                         // The dialog still opens, wherever it likes.
+                                         DialogAnswer{"missingStart", "gone/", true, "出力 先/", "出力 先"}),
                          [](const auto& row) { return std::string(row.param.label); });
 
-TEST(LinuxGui, FolderChooserOpensOnTheStartFolderTheCallbackSelects) {
+TEST(LinuxGui, FolderChooserOpensOnTheStartFolderOwnedByTheWindow) {
     TempFolder folder;
     fs::create_directories(folder.path() / "first");
     fs::create_directories(folder.path() / "second one");

@@ -35,10 +35,7 @@ TEST(JapaneseSession, FolderChooserSpeaksJapanese) {
         dialog->reject();
     });
 
-    BrowseInfo info;
-    info.title = "PDFの出力先を選択します。";
-    info.flags = kBifReturnOnlyFsDirs;
-    ASSERT_TRUE(platform.browseForFolder(info).ok());
+    ASSERT_TRUE(platform.chooseFolder(0, "PDFの出力先を選択します。", "").ok());
 
     // "Look in:", "&Choose" and "Cancel" in an English session.
     EXPECT_EQ(lookIn, "アドレス:");

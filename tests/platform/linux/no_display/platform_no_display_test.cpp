@@ -143,7 +143,7 @@ TEST_P(LinuxNoDisplay, MessagesGoToStderrAndTheRunNeedsNoToolkit) {
         ASSERT_FALSE(failed.ok());
         EXPECT_EQ(failed.failure().kind, FailureKind::NoDisplay) << failed.failure().reason;
     }
-    EXPECT_FALSE(platform.browseForFolder(BrowseInfo{}).ok());
+    EXPECT_FALSE(platform.chooseFolder(0, "", "").ok());
 
     // The owner window is there, with an empty handle, and the recycle step works.
     NoEvents events;
@@ -204,9 +204,9 @@ const NulCase kNulCases[] = {
      [](LinuxPlatform& platform, const TempFolder&, const std::string& more) {
          return failureOf(platform.setClipboardText("gs" + more));
      }},
-    {"browseForFolder",
+    {"chooseFolder",
      [](LinuxPlatform& platform, const TempFolder&, const std::string& more) {
-         return failureOf(platform.browseForFolder(BrowseInfo{.title = "title" + more}));
+         return failureOf(platform.chooseFolder(0, "title" + more, ""));
      }},
     {"messageBox",
      [](LinuxPlatform& platform, const TempFolder&, const std::string& more) {

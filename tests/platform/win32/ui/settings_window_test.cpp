@@ -203,6 +203,24 @@ TEST(SettingsWindow, FolderChooserOpensOnTheTextAndAnswersIntoIt) {
     EXPECT_TRUE(eventually([&] { return windowText(session["txtOutPath"]).empty(); })) << "cancel empties the box";
 }
 
+// A typed folder that is not there still opens the chooser, where the shell opens it
+// by itself; cancelling it empties the box as ever.
+TEST(SettingsWindow, FolderChooserOpensAlsoOnAFolderThatIsNotThere) {
+    SettingsSession session(L"ui-chooser-gone");
+    ASSERT_TRUE(session.window);
+    const std::wstring gone = session.sandbox.makeFolder(L"here") + L"\\gone";
+    click(session["optOutPath"]);
+    ASSERT_TRUE(eventually([&] { return checked(session["optOutPath"]); }));
+    SendMessageW(session["txtOutPath"], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(gone.c_str()));
+
+    click(session["cmdOutPath"]);
+    HWND dialog = waitForFolderDialog(session.program.id());
+    ASSERT_TRUE(dialog) << "the chooser opens";
+    EXPECT_NE(selectedFolderName(dialog), L"gone");
+    answerFolderDialog(dialog, false);
+    EXPECT_TRUE(eventually([&] { return windowText(session["txtOutPath"]).empty(); })) << "cancel empties the box";
+}
+
 TEST(SettingsWindow, TabOrderAndArrowsInTheOptionGroup) {
     SettingsSession session(L"ui-keys");
     ASSERT_TRUE(session.window);
