@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/command_line_words.h"
+#include "platform/contract/file_part_cases.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
 #include "run/previous_pdf.h"
@@ -210,23 +211,9 @@ TEST_F(FileOperations, TheLongestPdfNameHasAKeptNameBesideIt) {
 // A part of a file, read as it is (NUL bytes, line ends and all); a part that runs
 // past the file's end is cut there, one beyond it is empty.
 TEST_F(FileOperations, ReadAPartOfAFileAtAnOffset) {
-    std::string bytes("\xC5\xD0\xD3\xC6\0\r\n", 7);
-    for (int i = 0; bytes.size() < 100000; ++i) bytes += std::to_string(i) + ' ';
+    const std::string bytes = orvane::contract::filePartBytes();
     write(L"図.eps", bytes);
-    const std::uint64_t size = bytes.size();
-    const struct {
-        std::uint64_t offset;
-        std::size_t count;
-        std::string expected;
-    } cases[] = {
-        {0, 7, bytes.substr(0, 7)},
-        {30, 65536, bytes.substr(30, 65536)},
-        {size - 8192, 8192, bytes.substr(bytes.size() - 8192)},
-        {size - 10, 100, bytes.substr(bytes.size() - 10)},
-        {5, 0, ""},
-        {size, 10, ""},
-        {std::uint64_t{1} << 62, 10, ""},
-    };
+    const std::vector<orvane::contract::FilePartCase> cases = orvane::contract::filePartCases(bytes);
     for (const auto& c : cases) {
         const orvane::Outcome<std::string> part = platform_.readFilePart(path(L"図.eps"), c.offset, c.count);
         ASSERT_TRUE(part) << c.offset << ": " << part.failure().reason;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/contract/file_part_cases.h"
 #include "test_support.h"
 
 namespace orvane {
@@ -245,24 +246,10 @@ TEST(LinuxNoDisplayFiles, HoldingANulByteIsRefusedByTheCopyingOperations) {
 TEST(LinuxNoDisplayFiles, ReadsAPartOfAFileAtAnOffset) {
     TempFolder folder;
     LinuxPlatform platform = makePlatform();
-    std::string bytes("\xC5\xD0\xD3\xC6\0\r\n", 7);
-    for (int i = 0; bytes.size() < 100000; ++i) bytes += std::to_string(i) + ' ';
+    const std::string bytes = contract::filePartBytes();
     writeFile(folder / "figure.eps", bytes);
-    const std::uint64_t size = bytes.size();
-    const struct {
-        std::uint64_t offset;
-        std::size_t count;
-        std::string expected;
-    } cases[] = {
-        {0, 7, bytes.substr(0, 7)},
-        {30, 65536, bytes.substr(30, 65536)},
-        {size - 8192, 8192, bytes.substr(bytes.size() - 8192)},
-        {size - 10, 100, bytes.substr(bytes.size() - 10)},
-        {5, 0, ""},
-        {size, 10, ""},
-        {std::uint64_t{1} << 62, 10, ""},
-        {~std::uint64_t{0}, 10, ""},
-    };
+    std::vector<contract::FilePartCase> cases = contract::filePartCases(bytes);
+    cases.push_back({~std::uint64_t{0}, 10, ""});  // beyond what an off_t holds
     for (const auto& c : cases) {
         const Outcome<std::string> part = platform.readFilePart(folder / "figure.eps", c.offset, c.count);
         ASSERT_TRUE(part) << c.offset << ": " << part.failure().reason;
