@@ -47,7 +47,8 @@ Verdict ConversionChecks::check(const Conversion& conversion, bool ownFolder, Dr
         if (const Verdict folder = outputFolderReady(conversion.outFolder, concerning); folder != Verdict::Convert)
             return folder;
     }
-    // A dropped PDF would be its own output: moved aside, read back empty, then gone.
+    // A file that is its own PDF (PostScript named .pdf, a link to its PDF) would be
+    // moved aside, read back empty, then gone.
     const std::string pdf = placeKey(platform_, conversion.pdf());
     if (pdf == places.inputs[places.index]) return refuse(message::kSameFile, conversion.input, concerning);
     // Another file of the drop, reached through a link of the PDF's name, would be
@@ -121,7 +122,10 @@ Next ConversionChecks::tellRefusals() {
     for (const std::string& line : lines) platform_.reportFailure(line);
     const std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(message::kRefusalLinesShown));
     std::string text;
-    for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? "" : "\n") + lines[i];
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) text += '\n';
+        text += lines[i];
+    }
     if (lines.size() > shown)
         text += "\n" + std::string(message::kMoreRefusalsBefore) + std::to_string(lines.size() - shown) +
                 message::kMoreRefusalsAfter;

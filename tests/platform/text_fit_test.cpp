@@ -22,7 +22,10 @@ struct FitCase {
 
 std::string numberedLines(int count) {
     std::string text;
-    for (int i = 1; i <= count; ++i) text += (i > 1 ? "\n" : "") + std::to_string(i);
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) text += '\n';
+        text += std::to_string(i);
+    }
     return text;
 }
 
