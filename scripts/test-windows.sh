@@ -31,7 +31,11 @@ trap cleanup EXIT
 # for each of them), the prefix made under it, then the tests. Wine's own services
 # start with the prefix, on /dev/null: started by the first test instead they would
 # keep that test's output pipe open and CTest waiting for it forever.
+# Wine 8's server now and then drops its clients between two test programs ("wine
+# client error: recvmsg: Connection reset by peer" as the next one starts, seen in
+# two of three full runs here), and a hover under Xvfb may miss its moment: a test
+# that fails gets one more run, and what fails twice fails the run.
 "$root/scripts/with-display.sh" bash -c '
   wineserver -p
   wineboot -i >/dev/null 2>&1
-  ctest --test-dir "$0" --output-on-failure "$@"' "$build" "$@"
+  ctest --test-dir "$0" --output-on-failure --repeat until-pass:2 "$@"' "$build" "$@"
