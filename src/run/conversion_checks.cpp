@@ -33,7 +33,10 @@ Next ConversionChecks::checkEach(bool ownFolders) {
 
 Verdict ConversionChecks::check(const Conversion& conversion, bool ownFolder, DropPlaces places) {
     const Conversion* concerning = &conversion;
-    if (const Verdict input = inputReady(conversion); input != Verdict::Convert) return input;
+    // A file alone was looked at before Select mode asked for a folder: once is enough.
+    if (&conversion != inputFoundReady_) {
+        if (const Verdict input = inputReady(conversion); input != Verdict::Convert) return input;
+    }
     // Ghostscript drops the bytes of a file name that are no UTF-8: it would read
     // another file, or write its PDF over another one.
     for (const std::string& path : {conversion.input, conversion.pdf()})
@@ -77,6 +80,7 @@ Verdict ConversionChecks::inputReady(const Conversion& conversion) {
     // Ghostscript reads a PDF too, and writes it to a PDF of another name: whatever
     // the dropped file is called, that would replace an unrelated file.
     if (isPdf(conversion.input)) return refuse(message::kPdfNotConvertible, conversion.input, &conversion);
+    inputFoundReady_ = &conversion;
     return Verdict::Convert;
 }
 

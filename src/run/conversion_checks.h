@@ -58,6 +58,7 @@ private:
     // While a drop of several files is checked: the refusals, a line each, told
     // together once all are checked.
     std::optional<std::vector<std::string>> refusals_;
+    const Conversion* inputFoundReady_ = nullptr;  // the latest file inputReady let through
 };
 
 }  // namespace orvane

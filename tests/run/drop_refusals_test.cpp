@@ -4,6 +4,7 @@
 // refusals come together in one box and the other files convert.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include "run/run_test_support.h"
@@ -135,6 +136,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {alone(message::kPdfNameTooLong, "/w/" + std::string(252, 'x') + ".pdf")}}),
     [](const auto& row) { return std::string(row.param.label); });
+
+// A file alone is looked at before Select mode asks for a folder; the checks after the
+// folder is known do not read its start a second time.
+TEST(WhatADropHolds, AFileAloneIsReadOnceToLearnItIsNoPdf) {
+    FakePlatform platform = dropped(R"(C:\Work\a.ps)", "Select");
+    platform.folderAnswer = FakePlatform::FolderAnswer::Choose;
+    platform.chosenFolder = R"(D:\PDF)";
+    platform.addFolder(R"(D:\PDF)");
+    EXPECT_EQ(runMain(platform).exitStatus, 0);
+    // Its start, for the PDF check, and its ends, for an EPS figure's box.
+    const auto reads = platform.callsOf("readFileEnds");
+    EXPECT_EQ(std::count_if(reads.begin(), reads.end(),
+                            [](const FakeCall& read) { return read.arguments[0] == R"(C:\Work\a.ps)"; }),
+              2);
+}
 
 TEST(WhatADropHolds, APdfNameAtTheLimitConverts) {
     FakePlatform platform(PathStyle::Posix);
