@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/linux/qt/fixed_window.h"
 #include "platform/linux/qt/qt_text.h"
@@ -20,11 +21,14 @@ namespace {
 // What a message box needs around its text: margins, the row of its OK button and a
 // title bar, with room to spare.
 constexpr int kAroundText = 200;
-// QMessageBox wraps a text wider than half the screen (500 pixels at most) at its
-// blanks, which would make lines the fitting did not count; some room is left for the
-// box's own margins.
-constexpr int kWrapLimit = 500;
 constexpr int kMargins = 80;
+
+// How wide QMessageBox lets its text be: a line wider than the soft limit is wrapped
+// at its blanks and between Japanese characters (so it takes more rows); the box
+// never grows wider than the hard limit. A line Qt cannot wrap (a path without blanks)
+// would, so a line wider than the hard limit loses its middle instead.
+int softLimit(const QRect& room) { return std::min(room.width() / 2, 500); }
+int hardLimit(const QRect& room) { return room.width() <= 1024 ? room.width() : std::min(room.width() - 480, 1000); }
 
 // A message box sizes itself (fixed) when shown; on Wayland it then has to keep that
 // size the way the program's windows do (fixed_window.h), at least as wide as its
@@ -52,14 +56,17 @@ private:
     bool sizeKept_ = false;
 };
 
-// The text as the box can show it on `screen` in `font`: each line elided in its
-// middle to the width Qt leaves a line unwrapped, as many lines as the screen's
-// height takes.
+// The text as the box can show it on `screen` in `font`: a line wider than the box can
+// be loses its middle; as many lines as the screen's height takes, each counted as the
+// rows Qt may wrap it into.
 QString fittedText(const std::string& text, const QScreen& screen, const QFont& font) {
     const QFontMetricsF metrics(font);
     const QRect room = screen.availableGeometry();
-    const double width = std::min(room.width() / 2, kWrapLimit) - kMargins;
-    const auto lines = static_cast<std::size_t>(std::max(2.0, (room.height() - kAroundText) / metrics.lineSpacing()));
+    const double width = std::max(hardLimit(room), softLimit(room)) - kMargins;
+    const double wrapWidth = std::max(1, softLimit(room) - kMargins);
+    const auto rowsPerLine = static_cast<std::size_t>(std::ceil(width / wrapWidth));
+    const double rows = std::max(2.0, (room.height() - kAroundText) / metrics.lineSpacing());
+    const auto lines = std::max<std::size_t>(2, static_cast<std::size_t>(rows) / rowsPerLine);
     const auto measure = [&metrics](std::string_view character) { return metrics.horizontalAdvance(toQt(character)); };
     return toQt(text_fit::fit(text, text_fit::Room{width, lines}, measure));
 }

@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, MessageBoxOnScreen,
     testing::Values(BoxCase{"pathOf250Characters", "フォルダが見つかりません。 " + longPath(),
                             "フォルダが見つかりません。 /home/", "_name/最終報告書.ps", true},
+                    // The program's longest text is wrapped by Qt as ever, never cut.
+                    BoxCase{"longestMessageOfTheProgram",
+                            "PDFファイルに書き込めません。他のプログラムで開いていないか、フォルダに書き込めるか確認してください。\n/tmp/a.pdf",
+                            "PDFファイルに書き込めません。他のプログラム", "確認してください。\n/tmp/a.pdf", false},
                     BoxCase{"threeHundredLines", fileLines(300), "PDFファイルを作成できませんでした。\n/tmp/drop/file-1.ps",
                             " 行", false}),
     [](const auto& row) { return std::string(row.param.label); });
