@@ -14,8 +14,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/linux/font_substitutions.h"
-#include "platform/linux/latest_lines.h"
+#include "platform/font_substitutions.h"
+#include "platform/latest_lines.h"
 #include "platform/linux/posix_io.h"
 #include "platform/linux/posix_process.h"
 #include "platform/linux/stop_signals.h"

@@ -3,7 +3,7 @@
 // QApplication, once made, stays for the rest of the process, so the tests without a
 // display run in a program of their own (../no_display).
 
-#include "platform/linux/latest_lines.h"
+#include "platform/latest_lines.h"
 #include "platform/linux/linux_platform.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux/font_substitutions.h"
+#include "platform/font_substitutions.h"
 
 namespace orvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/linux/latest_lines.h"
+#include "platform/latest_lines.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/font_substitutions.h"
+#include "platform/font_substitutions.h"
 
 #include <algorithm>
 #include <optional>
