@@ -12,6 +12,7 @@
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/toolkit_module.h"
 #include "platform/linux/supervised_programs.h"
+#include "platform/program_scheduler.h"
 
 namespace orvane {
 
@@ -66,9 +67,10 @@ void LinuxPlatform::runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSi
     std::fflush(nullptr);
     // Without a display nothing can be shown; the output is read all the same, for
     // what it says about Japanese fonts.
-    if (!displayNamed()) return runSupervised(batch, atOnce, nullptr, kProgressGrace);
+    SupervisedPrograms processes;
+    if (!displayNamed()) return runScheduled(batch, processes, {.atOnce = atOnce});
     SinkOnDisplay display(*this, progress);
-    runSupervised(batch, atOnce, &display, kProgressGrace);
+    runScheduled(batch, processes, {.atOnce = atOnce, .display = &display, .grace = kProgressGrace});
 }
 
 }  // namespace orvane

@@ -82,14 +82,18 @@ private:
     unsigned running_ = 0;
 };
 
-// A display that shows at once and asks to stop once `stopAfterLooks` refreshes saw
-// `runningToStop` programs running.
+// A display that shows at once and asks to stop once it sees `runningToStop` programs
+// running, each of which has written `readyLine` last when one is given.
 class StoppingDisplay final : public ProgressDisplay {
 public:
-    explicit StoppingDisplay(std::size_t runningToStop) : runningToStop_(runningToStop) {}
+    explicit StoppingDisplay(std::size_t runningToStop, std::string readyLine = {})
+        : runningToStop_(runningToStop), readyLine_(std::move(readyLine)) {}
     Showing show() override { return Showing::Shown; }
     bool refresh(std::chrono::milliseconds, const std::vector<RunningProgram>& running) override {
-        if (running.size() >= runningToStop_) asked = true;
+        const auto ready = [&](const RunningProgram& program) {
+            return readyLine_.empty() || (!program.latestLines.empty() && program.latestLines.back() == readyLine_);
+        };
+        if (running.size() >= runningToStop_ && std::all_of(running.begin(), running.end(), ready)) asked = true;
         return asked;
     }
     void close() override { closed = true; }
@@ -99,6 +103,7 @@ public:
 
 private:
     std::size_t runningToStop_;
+    std::string readyLine_;
 };
 
 class SchedulerContract : public ::testing::Test {
@@ -132,7 +137,7 @@ TEST_F(SchedulerContract, EndsAreToldAsTheyComeAndExitStatusesKept) {
 
 TEST_F(SchedulerContract, OutputIsPassedOnInTheOrderTheProgramsStarted) {
     if (!backend->readsOutput(ProgramWindow::Hidden)) GTEST_SKIP() << "no output is read";
-    Batch batch({child({"out:a1", "sleep:4000", "err:a2", "out:a3"}), child({"out:b1", "sleep:50", "err:b2"}),
+    Batch batch({child({"out:a1", "sleep:4000", "err:a2", "sleep:100", "out:a3"}), child({"out:b1", "sleep:50", "err:b2"}),
                  child({"err:c1", "sleep:1500", "out:c2"})});
     run(batch, {.atOnce = 3, .window = ProgramWindow::Hidden});
     EXPECT_EQ(batch.endOrder, (std::vector<int>{2, 3, 1}));
@@ -183,7 +188,7 @@ TEST_F(SchedulerContract, AProgramThatRefusesThePoliteStopIsMadeToEnd) {
     if (!backend->hasPoliteStop()) GTEST_SKIP() << "every stop ends the program at once";
     // Told to ignore the request before it can be asked: it lives until made to end.
     Batch batch({child({"ignore-stop", "out:ready", "sleep:60000"})});
-    StoppingDisplay display(1);
+    StoppingDisplay display(1, "ready");
     run(batch, {.atOnce = 1, .window = ProgramWindow::Hidden, .display = &display, .grace = {}});
     ASSERT_TRUE(batch.exitOf(1));
     EXPECT_EQ(batch.exitOf(1)->kind, Kind::Cancelled);

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "folder/modFolder.h"
-#include "platform/linux/supervised_programs.h"
+#include "platform/latest_lines.h"
 #include "test_support.h"
 
 namespace orvane {
