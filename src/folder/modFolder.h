@@ -10,7 +10,7 @@ namespace orvane {
 
 class modFolder {
 public:
-    explicit modFolder(Platform& platform) : platform_(platform) {}
+    explicit modFolder(Dialogs& dialogs) : dialogs_(dialogs) {}
 
     // The chosen folder's path; "" on cancel or for an item without a file-system path.
     std::string BrowseForFolder(WindowHandle owner, const std::string& title, const std::string& startFolder);
@@ -19,7 +19,7 @@ public:
     const std::string& BrowseStartPath() const { return browseStartPath_; }
 
 private:
-    Platform& platform_;
+    Dialogs& dialogs_;
     std::string browseStartPath_;
 };
 

@@ -194,20 +194,27 @@ protected:
     ~ProgramBatch() = default;
 };
 
-class Platform {
+// The running program itself: how it was started, and how it ends.
+class ProcessContext {
 public:
-    virtual ~Platform() = default;
-
-    virtual PathStyle pathStyle() const = 0;
-
-    // --- the process itself
     virtual std::string executablePath() const = 0;    // full path of the running program
     virtual std::string argumentText() const = 0;      // everything after the program's own name, as one text
     // The same arguments one by one, as the system separates them: POSIX hands them
     // over so; on Windows the text is split by the command-line rules
     // (splitCommandLineArguments, the rules of CommandLineToArgvW).
     virtual std::vector<std::string> argumentList() const = 0;
-    virtual std::string absolutePath(const std::string& path) const = 0;  // relative paths taken from the current folder
+
+    // Ends the process at once with the given status.
+    [[noreturn]] virtual void endProcess(int status) = 0;
+
+protected:
+    ~ProcessContext() = default;
+};
+
+// Setting.ini: where it is, and its keys (a profile, or INI, file); a missing file,
+// section or key reads as "".
+class Profiles {
+public:
     // Full path of Setting.ini, the one file the conversion reads and the settings
     // window writes. The file need not exist yet; its folder neither (writeProfileString
     // then makes it). Linux: beside the executable only when it exists there (a portable
@@ -221,7 +228,6 @@ public:
     // better one (Linux: the user's home folder, since "C:\" names nothing there).
     virtual std::string defaultFixedFolder() const { return "C:\\"; }
 
-    // --- profile (INI) files; a missing file, section or key reads as ""
     virtual std::string readProfileString(const std::string& file, const std::string& section,
                                           const std::string& key) = 0;
     // Returns a failure when the value could not be stored (the caller may ignore it),
@@ -233,8 +239,18 @@ public:
     // Unicode; Linux keeps them in UTF-8 and holds any text.
     virtual bool profileCanHold(const std::string& value) const = 0;
 
-    // --- files, looked at and handled around a conversion; a path holding a NUL byte
-    // is refused (Missing, false, a failure)
+protected:
+    ~Profiles() = default;
+};
+
+// Files, looked at and handled around a conversion; a path holding a NUL byte is
+// refused (Missing, false, a failure).
+class FileSystem {
+public:
+    // How this platform spells paths.
+    virtual PathStyle pathStyle() const = 0;
+    virtual std::string absolutePath(const std::string& path) const = 0;  // relative paths taken from the current folder
+
     // Symbolic links are followed; Missing too when the path cannot be looked at.
     virtual PathKind pathKind(const std::string& path) = 0;
     // Whether a program could write the file now: write into it when it is there (a
@@ -293,7 +309,14 @@ public:
     virtual Outcome<std::string> readFilePart(const std::string& path, std::uint64_t offset,
                                               std::size_t bytes) = 0;
 
-    // --- Ghostscript
+protected:
+    ~FileSystem() = default;
+};
+
+// Ghostscript: where it is, and its programs run as a batch. Platform::runPrograms
+// runs the one scheduler (program_scheduler.h) over its backend's processes.
+class Programs {
+public:
     // Where Ghostscript's console program is. Windows: gswin32c.exe, then gswin64c.exe
     // through the search path (never in the current folder), then the installations
     // Ghostscript's installers record in the registry, then the program files folders.
@@ -320,7 +343,14 @@ public:
     // One program alone, as a batch of one: its end, or why it could not start.
     Outcome<ProgramExit> runProgram(const ProgramCall& call, ProgressSink& progress);
 
-    // --- the shell
+protected:
+    ~Programs() = default;
+};
+
+// The desktop around the program: the shell's opening of files, the recycle bin and
+// the clipboard.
+class Desktop {
+public:
     // Opens a file or folder with the program the desktop associates with it; not waited for.
     // Failure: the desktop refused it (Windows: no program for the type, a missing file,
     // a path too long for the shell). Linux hands it to the desktop without an answer
@@ -330,21 +360,21 @@ public:
     // routine's own result: 0 when the file was moved, anything else when not.
     virtual Outcome<int> moveToRecycleBin(WindowHandle owner, const std::string& path) = 0;
 
-    // --- clipboard
     virtual Status clearClipboard() = 0;
     virtual Status setClipboardText(const std::string& text) = 0;
 
-    // --- message box: OK only, no icon; blocks until closed. With an owner window the
+protected:
+    ~Desktop() = default;
+};
+
+// The system's modal dialogs.
+class Dialogs {
+public:
+    // The message box: OK only, no icon; blocks until closed. With an owner window the
     // box belongs to it, and the owner takes no input while the box is open; with 0 the
     // box stands alone.
     virtual Status messageBox(const std::string& caption, const std::string& text, WindowHandle owner = 0) = 0;
-    // The reason of a failure the run follows a failure route for, for whoever looks
-    // after the program; the user reads the run's own message. Linux prints
-    // "orvane: <reason>" on standard error; Windows, where the program has no console,
-    // hands it to a debugger (OutputDebugString). Never fails.
-    virtual void reportFailure(const std::string& reason) = 0;
 
-    // --- the folder dialog
     // Shows the modal folder dialog, owned by owner (0: none), opened on startFolder
     // when that folder exists; blocks until it closes. The chosen folder's file-system
     // path, nothing when the person cancels (or chose an item that has no such path);
@@ -352,15 +382,49 @@ public:
     virtual Outcome<std::optional<std::string>> chooseFolder(WindowHandle owner, const std::string& title,
                                                              const std::string& startFolder) = 0;
 
-    // --- windows
+protected:
+    ~Dialogs() = default;
+};
+
+// What whoever looks after the program reads.
+class Diagnostics {
+public:
+    // The reason of a failure the run follows a failure route for, for whoever looks
+    // after the program; the user reads the run's own message. Linux prints
+    // "orvane: <reason>" on standard error; Windows, where the program has no console,
+    // hands it to a debugger (OutputDebugString). Never fails.
+    virtual void reportFailure(const std::string& reason) = 0;
+
+protected:
+    ~Diagnostics() = default;
+};
+
+// The program's own windows.
+class Windowing {
+public:
     // Creates a window from its layout, hidden; events go to the sink until it closes.
     virtual Outcome<std::unique_ptr<NativeWindow>> createWindow(const WindowLayout& layout,
                                                                 WindowEventSink& events) = 0;
     // Delivers window events until no window is open; returns the exit status.
     virtual int runEventLoop() = 0;
 
-    // Ends the process at once with the given status.
-    [[noreturn]] virtual void endProcess(int status) = 0;
+protected:
+    ~Windowing() = default;
+};
+
+// Everything the program asks of the operating system, one object per process. A part
+// of the program that needs only some of it takes only that part (FileSystem&,
+// Dialogs&, …), so that what it may do shows in its constructor.
+class Platform : public ProcessContext,
+                 public Profiles,
+                 public FileSystem,
+                 public Programs,
+                 public Desktop,
+                 public Dialogs,
+                 public Diagnostics,
+                 public Windowing {
+public:
+    virtual ~Platform() = default;
 };
 
 }  // namespace orvane

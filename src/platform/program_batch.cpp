@@ -1,4 +1,4 @@
-// Platform::runProgram: one program as a batch of its own.
+// Programs::runProgram: one program as a batch of its own.
 
 #include <optional>
 
@@ -31,7 +31,7 @@ private:
 
 }  // namespace
 
-Outcome<ProgramExit> Platform::runProgram(const ProgramCall& call, ProgressSink& progress) {
+Outcome<ProgramExit> Programs::runProgram(const ProgramCall& call, ProgressSink& progress) {
     SingleProgram single(call);
     runPrograms(single, 1, progress);
     return single.exit();

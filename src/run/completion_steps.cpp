@@ -17,8 +17,8 @@ const char* lineBreakOf(PathStyle style) { return style == PathStyle::Windows ? 
 
 }  // namespace
 
-CompletionSteps::CompletionSteps(Platform& platform, Forms& forms, FailureRoutes& routes, const Drop& drop)
-    : platform_(platform), forms_(forms), routes_(routes), drop_(drop) {}
+CompletionSteps::CompletionSteps(Desktop& desktop, FileSystem& files, Diagnostics& diagnostics, Forms& forms, FailureRoutes& routes, const Drop& drop)
+    : desktop_(desktop), files_(files), diagnostics_(diagnostics), forms_(forms), routes_(routes), drop_(drop) {}
 
 Next CompletionSteps::run(const RunSettings& settings) {
     // A failed conversion leaves no PDF to open, and its source must not be thrown away.
@@ -43,11 +43,11 @@ Next CompletionSteps::copyCommands() {
     std::string commands;
     for (const Conversion& conversion : drop_.files) {
         if (!conversion.started()) continue;
-        if (!commands.empty()) commands += lineBreakOf(platform_.pathStyle());
+        if (!commands.empty()) commands += lineBreakOf(files_.pathStyle());
         commands += conversion.ghostscript->command;
     }
-    if (routes_.followIfFailed(platform_.clearClipboard()) == Next::Ended) return Next::Ended;
-    const Status placed = platform_.setClipboardText(commands);
+    if (routes_.followIfFailed(desktop_.clearClipboard()) == Next::Ended) return Next::Ended;
+    const Status placed = desktop_.setClipboardText(commands);
     if (routes_.followIfFailed(placed) == Next::Ended) return Next::Ended;
     // Only say the command is on the clipboard when it really is.
     return placed ? routes_.tell(message::kClipboardDone) : Next::GoOn;
@@ -67,7 +67,7 @@ Next CompletionSteps::recycleInputs() {
 
 bool CompletionSteps::isLink(const std::string& path) {
     if (drop_.files.size() < 2) return false;  // alone, its order is no question
-    const std::optional<FileFacts> facts = platform_.fileFacts(path);
+    const std::optional<FileFacts> facts = files_.fileFacts(path);
     return facts && facts->isLink;
 }
 
@@ -76,14 +76,14 @@ Next CompletionSteps::recycle(const Conversion& conversion) {
     const Outcome<WindowHandle> owner = forms_.settingsHandle();
     if (!owner && routes_.follow(owner.failure(), file) == Next::Ended) return Next::Ended;
 
-    const Outcome<int> result = platform_.moveToRecycleBin(owner ? *owner : WindowHandle{0}, conversion.input);
+    const Outcome<int> result = desktop_.moveToRecycleBin(owner ? *owner : WindowHandle{0}, conversion.input);
     // A trash that cannot take the file is the recycle step's own failure, said as
     // the step says it, with the reason beneath.
     const bool trashRefused = !result && result.failure().kind == FailureKind::TrashNotWritable;
     if (!result && !trashRefused && routes_.follow(result.failure(), file) == Next::Ended) return Next::Ended;
     if (result && *result == 0) return Next::GoOn;
     const std::string why = trashRefused ? explanationOf(result.failure()) : std::string();
-    if (trashRefused) platform_.reportFailure(result.failure().reason);
+    if (trashRefused) diagnostics_.reportFailure(result.failure().reason);
     return routes_.tellFailure(message::kRecycleFailed, file, why);
 }
 
@@ -102,7 +102,7 @@ Next CompletionSteps::openFolders() {
 
 Status CompletionSteps::shellOpen(const std::string& target) {
     const Outcome<WindowHandle> owner = forms_.settingsHandle();
-    return owner ? platform_.shellOpen(*owner, target) : Status(owner.failure());
+    return owner ? desktop_.shellOpen(*owner, target) : Status(owner.failure());
 }
 
 }  // namespace orvane

@@ -15,7 +15,7 @@ namespace orvane {
 
 class CompletionSteps {
 public:
-    CompletionSteps(Platform& platform, Forms& forms, FailureRoutes& routes, const Drop& drop);
+    CompletionSteps(Desktop& desktop, FileSystem& files, Diagnostics& diagnostics, Forms& forms, FailureRoutes& routes, const Drop& drop);
 
     // The steps the settings switch on; Ended when a failure's route ended the run.
     Next run(const RunSettings& settings);
@@ -30,7 +30,9 @@ private:
     // Hands the target to the shell, with the hidden settings window as owner.
     Status shellOpen(const std::string& target);
 
-    Platform& platform_;
+    Desktop& desktop_;
+    FileSystem& files_;
+    Diagnostics& diagnostics_;
     Forms& forms_;
     FailureRoutes& routes_;
     const Drop& drop_;

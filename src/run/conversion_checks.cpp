@@ -10,14 +10,14 @@
 
 namespace orvane {
 
-ConversionChecks::ConversionChecks(Platform& platform, FailureRoutes& routes, Drop& drop)
-    : platform_(platform), routes_(routes), drop_(drop) {}
+ConversionChecks::ConversionChecks(FileSystem& files, Diagnostics& diagnostics, FailureRoutes& routes, Drop& drop)
+    : files_(files), diagnostics_(diagnostics), routes_(routes), drop_(drop) {}
 
 Next ConversionChecks::checkEach(bool ownFolders) {
     // With several files, one box tells every refusal before the first Ghostscript.
     if (drop_.files.size() > 1) refusals_.emplace();
     std::vector<std::string> inputs;  // every dropped file, as what it is on the disk
-    for (const Conversion& conversion : drop_.files) inputs.push_back(placeKey(platform_, conversion.input));
+    for (const Conversion& conversion : drop_.files) inputs.push_back(placeKey(files_, conversion.input));
     std::vector<std::string> pdfsMade;  // where the files that convert put their PDFs
     for (std::size_t i = 0; i < drop_.files.size(); ++i) {
         Conversion& conversion = drop_.files[i];
@@ -44,7 +44,7 @@ Verdict ConversionChecks::check(const Conversion& conversion, bool ownFolder, Dr
     // ".b.ps" has no name before its first dot: its PDF would be a hidden ".pdf".
     if (conversion.name.empty()) return refuse(message::kNoPdfName, conversion.input, concerning);
     // Ghostscript would fail to open it, after the previous PDF was moved aside.
-    if (nameUnitsOf(conversion.name + ".pdf", platform_.pathStyle()) > kNameLimit)
+    if (nameUnitsOf(conversion.name + ".pdf", files_.pathStyle()) > kNameLimit)
         return refuse(message::kPdfNameTooLong, conversion.pdf(), concerning);
     if (ownFolder) {
         if (const Verdict folder = outputFolderReady(conversion.outFolder, concerning); folder != Verdict::Convert)
@@ -52,7 +52,7 @@ Verdict ConversionChecks::check(const Conversion& conversion, bool ownFolder, Dr
     }
     // A file that is its own PDF (PostScript named .pdf, a link to its PDF) would be
     // moved aside, read back empty, then gone.
-    const std::string pdf = placeKey(platform_, conversion.pdf());
+    const std::string pdf = placeKey(files_, conversion.pdf());
     if (pdf == places.inputs[places.index]) return refuse(message::kSameFile, conversion.input, concerning);
     // Another file of the drop, reached through a link of the PDF's name, would be
     // written over (and then, converted itself, perhaps thrown away).
@@ -68,7 +68,7 @@ Verdict ConversionChecks::check(const Conversion& conversion, bool ownFolder, Dr
 }
 
 Verdict ConversionChecks::inputReady(const Conversion& conversion) {
-    switch (platform_.pathKind(conversion.input)) {
+    switch (files_.pathKind(conversion.input)) {
         case PathKind::File:
             break;
         case PathKind::Folder:
@@ -87,21 +87,21 @@ Verdict ConversionChecks::inputReady(const Conversion& conversion) {
 bool ConversionChecks::isPdf(const std::string& path) {
     static constexpr std::string_view kPdfStart = "%PDF-";
     // A file that cannot be read here is Ghostscript's to report.
-    const Outcome<FileEnds> start = platform_.readFileEnds(path, kPdfStart.size(), 0);
+    const Outcome<FileEnds> start = files_.readFileEnds(path, kPdfStart.size(), 0);
     return start && start->head.starts_with(kPdfStart);
 }
 
 Verdict ConversionChecks::outputFolderReady(const std::string& folder) { return outputFolderReady(folder, nullptr); }
 
 Verdict ConversionChecks::outputFolderReady(const std::string& folder, const Conversion* concerning) {
-    if (platform_.pathKind(folder) == PathKind::Folder) return Verdict::Convert;
+    if (files_.pathKind(folder) == PathKind::Folder) return Verdict::Convert;
     return refuse(message::kOutputFolderMissing, folder, concerning);
 }
 
 Verdict ConversionChecks::pdfReady(const Conversion& conversion) {
     const std::string pdf = conversion.pdf();
-    const PathKind kind = platform_.pathKind(pdf);
-    if ((kind == PathKind::Missing || kind == PathKind::File) && platform_.canWriteFile(pdf)) return Verdict::Convert;
+    const PathKind kind = files_.pathKind(pdf);
+    if ((kind == PathKind::Missing || kind == PathKind::File) && files_.canWriteFile(pdf)) return Verdict::Convert;
     return refuse(message::kPdfNotWritable, pdf, &conversion);
 }
 
@@ -123,7 +123,7 @@ Next ConversionChecks::tellRefusals() {
     refusals_.reset();
     if (lines.empty()) return Next::GoOn;
     // Whoever started the drop from a terminal gets every line, however many.
-    for (const std::string& line : lines) platform_.reportFailure(line);
+    for (const std::string& line : lines) diagnostics_.reportFailure(line);
     const std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(message::kRefusalLinesShown));
     std::string text;
     for (std::size_t i = 0; i < shown; ++i) {

@@ -22,7 +22,7 @@ enum class Verdict {
 
 class ConversionChecks {
 public:
-    ConversionChecks(Platform& platform, FailureRoutes& routes, Drop& drop);
+    ConversionChecks(FileSystem& files, Diagnostics& diagnostics, FailureRoutes& routes, Drop& drop);
 
     Verdict inputReady(const Conversion& conversion);
     // The folder chosen for all the files (the Select and the fixed mode).
@@ -52,7 +52,8 @@ private:
     Verdict outputFolderReady(const std::string& folder, const Conversion* concerning);
     Verdict pdfReady(const Conversion& conversion);
 
-    Platform& platform_;
+    FileSystem& files_;
+    Diagnostics& diagnostics_;
     FailureRoutes& routes_;
     Drop& drop_;
     // While a drop of several files is checked: the refusals, a line each, told

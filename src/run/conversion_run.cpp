@@ -29,8 +29,8 @@ ConversionRun::ConversionRun(RunPlaces places, const RunSettings& settings, Drop
       settings_(settings),
       drop_(std::move(drop)),
       leadFolder_(std::move(leadFolder)),
-      routes_(places.platform, places.notices, places.forms),
-      checks_(places.platform, routes_, drop_) {}
+      routes_(places.platform.pathStyle(), places.platform, places.notices, places.forms),
+      checks_(places.platform, places.platform, routes_, drop_) {}
 
 RunResult ConversionRun::run() {
     // A file that is not there is said before Select mode asks for a folder for it.
@@ -45,7 +45,7 @@ RunResult ConversionRun::run() {
     }
     if (checks_.checkEach(chosenFolder_.empty()) == Next::Ended || convertEach() == Next::Ended) return ended();
     // Not one file got as far as Ghostscript: nothing to complete.
-    if (drop_.anyStarted() && CompletionSteps(platform_, forms_, routes_, drop_).run(settings_) == Next::Ended)
+    if (drop_.anyStarted() && CompletionSteps(platform_, platform_, platform_, forms_, routes_, drop_).run(settings_) == Next::Ended)
         return ended();
     routes_.endingSequence();
     return ended();
@@ -91,7 +91,7 @@ Next ConversionRun::convertEach() {
     // are processors, and never more than there are files.
     const unsigned atOnce = std::clamp(platform_.processorCount(), 1u, static_cast<unsigned>(files));
     frmProgress progress(platform_);
-    GhostscriptBatch batch(platform_, drop_, *ghostscript, progress);
+    GhostscriptBatch batch(platform_, platform_, drop_, *ghostscript, progress);
     platform_.runPrograms(batch, atOnce, progress);
     // The person or the session asked the program itself to end: it ends now, without
     // a word and without anything further, as a program ended by that signal would.

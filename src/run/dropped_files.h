@@ -18,7 +18,7 @@ namespace orvane {
 // absolute; `words` the same arguments one by one, as the system separated them.
 // Each file comes back absolute, as the text to hand to the file name record's
 // FileName (in a pair of quotes when it holds a quote of its own).
-std::vector<std::string> droppedFiles(Platform& platform, const std::string& whole,
+std::vector<std::string> droppedFiles(FileSystem& fileSystem, const std::string& whole,
                                       const std::vector<std::string>& words);
 
 // The file name record drops the first and the last character of a text that holds a

@@ -173,16 +173,16 @@ std::uint64_t littleEndian32(std::string_view bytes, std::size_t at) {
 // The ends of the PostScript a DOS header points to, read as the ends of a whole file
 // are: a few kilobytes each, never the part between. Nothing when the header is cut
 // short or points into itself or beyond the file's end.
-std::optional<FileEnds> dosPostScriptEnds(Platform& platform, const std::string& path, std::string_view header) {
+std::optional<FileEnds> dosPostScriptEnds(FileSystem& files, const std::string& path, std::string_view header) {
     if (header.size() < kDosHeaderBytes) return std::nullopt;
     const std::uint64_t offset = littleEndian32(header, 4);
     const std::uint64_t length = littleEndian32(header, 8);
     if (offset < kDosHeaderBytes) return std::nullopt;
     const std::size_t headBytes = static_cast<std::size_t>(std::min<std::uint64_t>(length, kEpsHeadBytes));
     const std::size_t tailBytes = static_cast<std::size_t>(std::min<std::uint64_t>(length, kEpsTailBytes));
-    const Outcome<std::string> head = platform.readFilePart(path, offset, headBytes);
+    const Outcome<std::string> head = files.readFilePart(path, offset, headBytes);
     if (!head || head->size() != headBytes) return std::nullopt;
-    const Outcome<std::string> tail = platform.readFilePart(path, offset + length - tailBytes, tailBytes);
+    const Outcome<std::string> tail = files.readFilePart(path, offset + length - tailBytes, tailBytes);
     if (!tail || tail->size() != tailBytes) return std::nullopt;
     return FileEnds{*head, *tail};
 }
@@ -204,12 +204,12 @@ EpsFigure epsFigure(const FileEnds& ends, std::size_t headBytes, std::size_t tai
     return {atEnd ? EpsBoxPlace::Trailer : EpsBoxPlace::Header, page.box};
 }
 
-EpsFigure epsFigureOf(Platform& platform, const std::string& path) {
+EpsFigure epsFigureOf(FileSystem& files, const std::string& path) {
     // A file that cannot be read here is the concern of the checks and of Ghostscript.
-    const Outcome<FileEnds> ends = platform.readFileEnds(path, kEpsHeadBytes, kEpsTailBytes);
+    const Outcome<FileEnds> ends = files.readFileEnds(path, kEpsHeadBytes, kEpsTailBytes);
     if (!ends) return {};
     if (!ends->head.starts_with(kDosMark)) return epsFigure(*ends);
-    const std::optional<FileEnds> postScript = dosPostScriptEnds(platform, path, ends->head);
+    const std::optional<FileEnds> postScript = dosPostScriptEnds(files, path, ends->head);
     return postScript ? epsFigure(*postScript) : EpsFigure{};
 }
 

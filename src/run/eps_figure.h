@@ -43,6 +43,6 @@ EpsFigure epsFigure(const FileEnds& ends, std::size_t headBytes = kEpsHeadBytes,
                     std::size_t tailBytes = kEpsTailBytes);
 
 // The figure a file on disk holds; of a DOS EPS file, the figure its PostScript holds.
-EpsFigure epsFigureOf(Platform& platform, const std::string& path);
+EpsFigure epsFigureOf(FileSystem& files, const std::string& path);
 
 }  // namespace orvane

@@ -16,8 +16,8 @@ std::string withLine(const std::string& text, const std::string& line) {
 
 }  // namespace
 
-FailureRoutes::FailureRoutes(Platform& platform, Notices& notices, Forms& forms)
-    : platform_(platform), notices_(notices), forms_(forms) {}
+FailureRoutes::FailureRoutes(PathStyle pathStyle, Diagnostics& diagnostics, Notices& notices, Forms& forms)
+    : pathStyle_(pathStyle), diagnostics_(diagnostics), notices_(notices), forms_(forms) {}
 
 void FailureRoutes::arm(Route route, std::string subject) {
     route_ = route;
@@ -65,14 +65,14 @@ void FailureRoutes::closeWindows(const std::function<Next(const Failure&)>& fail
 
 void FailureRoutes::report(const Failure& failure) {
     failureReported_ = true;
-    platform_.reportFailure(failure.reason);
+    diagnostics_.reportFailure(failure.reason);
 }
 
 std::string FailureRoutes::message(const std::string& file) const {
     switch (route_) {
         case Route::Ghostscript:
             // Each program names the Ghostscript it runs: the Linux one runs gs.
-            return platform_.pathStyle() == PathStyle::Posix ? message::kGhostscriptRouteGs
+            return pathStyle_ == PathStyle::Posix ? message::kGhostscriptRouteGs
                                                              : message::kGhostscriptRoute;
         case Route::Pdf:
             return withFile(message::kPdfRoute, file);

@@ -30,7 +30,7 @@ public:
 
     // Messages go to `notices`; the reasons of failures to the platform, for whoever
     // looks after the program.
-    FailureRoutes(Platform& platform, Notices& notices, Forms& forms);
+    FailureRoutes(PathStyle pathStyle, Diagnostics& diagnostics, Notices& notices, Forms& forms);
 
     // `subject` is what the route's message names whatever failed: the output folder
     // for the folder route, nothing for the others.
@@ -63,7 +63,8 @@ private:
     void report(const Failure& failure);
     std::string message(const std::string& file) const;
 
-    Platform& platform_;
+    PathStyle pathStyle_;
+    Diagnostics& diagnostics_;
     Notices& notices_;
     Forms& forms_;
     Route route_ = Route::None;

@@ -13,12 +13,12 @@ namespace orvane {
 // A key that two paths share exactly when they lead to the same file: the file's
 // identity when something is there; otherwise its folder's identity and its name
 // (case folded where the system ignores case); otherwise the whole path so folded.
-std::string placeKey(Platform& platform, const std::string& path);
+std::string placeKey(FileSystem& files, const std::string& path);
 
 // A key that two paths share exactly when they are the same name in the same folder,
 // however the folder is spelt or reached: its folder's identity and its name (case
 // folded where the system ignores case); without a folder, the whole path so folded.
 // Two links to one file have two keys.
-std::string nameKey(Platform& platform, const std::string& path);
+std::string nameKey(FileSystem& files, const std::string& path);
 
 }  // namespace orvane

@@ -15,9 +15,9 @@ constexpr std::size_t kPdfTailBytes = 1024;
 
 }  // namespace
 
-GhostscriptBatch::GhostscriptBatch(Platform& platform, Drop& drop, GhostscriptProgram ghostscript,
+GhostscriptBatch::GhostscriptBatch(FileSystem& files, Diagnostics& diagnostics, Drop& drop, GhostscriptProgram ghostscript,
                                    frmProgress& progress)
-    : platform_(platform), drop_(drop), ghostscript_(std::move(ghostscript)), progress_(progress),
+    : files_(files), diagnostics_(diagnostics), drop_(drop), ghostscript_(std::move(ghostscript)), progress_(progress),
       total_(sizeOf(drop)) {
     progress_.ShowFinished(0, total_);
 }
@@ -35,7 +35,7 @@ std::optional<ProgramCall> GhostscriptBatch::next() {
         const int index = static_cast<int>(++nextFile_);
         Conversion& conversion = drop_.files[static_cast<std::size_t>(index) - 1];
         if (conversion.refused) continue;
-        auto previous = std::make_unique<PreviousPdf>(platform_, conversion.pdf());
+        auto previous = std::make_unique<PreviousPdf>(files_, diagnostics_, conversion.pdf());
         if (!previous->keep()) {
             conversion.pdfNotKept = true;
             settled();
@@ -48,8 +48,8 @@ std::optional<ProgramCall> GhostscriptBatch::next() {
 }
 
 ProgramCall GhostscriptBatch::callFor(const Conversion& conversion, int index) const {
-    ProgramCall call = composeGhostscriptCall(platform_.pathStyle(), ghostscript_, conversion.pdf(),
-                                              conversion.input, epsFigureOf(platform_, conversion.input));
+    ProgramCall call = composeGhostscriptCall(files_.pathStyle(), ghostscript_, conversion.pdf(),
+                                              conversion.input, epsFigureOf(files_, conversion.input));
     call.subject = conversion.input;
     call.index = index;
     return call;
@@ -77,8 +77,8 @@ void GhostscriptBatch::ended(const ProgramCall& call, const Outcome<ProgramExit>
 }
 
 bool GhostscriptBatch::pdfComplete(const std::string& pdf) {
-    const Outcome<FileEnds> ends = platform_.readFileEnds(pdf, 0, kPdfTailBytes);
-    if (!ends) platform_.reportFailure(ends.failure().reason);
+    const Outcome<FileEnds> ends = files_.readFileEnds(pdf, 0, kPdfTailBytes);
+    if (!ends) diagnostics_.reportFailure(ends.failure().reason);
     return ends && ends->tail.find("%%EOF") != std::string::npos;
 }
 

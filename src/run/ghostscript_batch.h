@@ -19,7 +19,7 @@ namespace orvane {
 class GhostscriptBatch final : public ProgramBatch {
 public:
     // `drop`: its files not refused are converted, and get their outcome.
-    GhostscriptBatch(Platform& platform, Drop& drop, GhostscriptProgram ghostscript, frmProgress& progress);
+    GhostscriptBatch(FileSystem& files, Diagnostics& diagnostics, Drop& drop, GhostscriptProgram ghostscript, frmProgress& progress);
     GhostscriptBatch(const GhostscriptBatch&) = delete;
     GhostscriptBatch& operator=(const GhostscriptBatch&) = delete;
 
@@ -35,7 +35,8 @@ private:
     bool pdfComplete(const std::string& pdf);
     void settled();
 
-    Platform& platform_;
+    FileSystem& files_;
+    Diagnostics& diagnostics_;
     Drop& drop_;
     GhostscriptProgram ghostscript_;
     frmProgress& progress_;

@@ -4,6 +4,6 @@
 
 namespace orvane {
 
-Status MessageBoxNotices::tell(const std::string& text) { return platform_.messageBox(build::kApplicationTitle, text); }
+Status MessageBoxNotices::tell(const std::string& text) { return dialogs_.messageBox(build::kApplicationTitle, text); }
 
 }  // namespace orvane

@@ -20,11 +20,11 @@ public:
 // A message box for each notice: OK only, no icon, the program's title, no owner.
 class MessageBoxNotices final : public Notices {
 public:
-    explicit MessageBoxNotices(Platform& platform) : platform_(platform) {}
+    explicit MessageBoxNotices(Dialogs& dialogs) : dialogs_(dialogs) {}
     Status tell(const std::string& text) override;
 
 private:
-    Platform& platform_;
+    Dialogs& dialogs_;
 };
 
 }  // namespace orvane

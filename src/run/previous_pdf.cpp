@@ -49,7 +49,7 @@ std::string fingerprint(std::string_view text) {
 
 }  // namespace
 
-PreviousPdf::PreviousPdf(Platform& platform, std::string pdf) : platform_(platform), pdf_(std::move(pdf)) {}
+PreviousPdf::PreviousPdf(FileSystem& files, Diagnostics& diagnostics, std::string pdf) : files_(files), diagnostics_(diagnostics), pdf_(std::move(pdf)) {}
 
 std::string PreviousPdf::keptName(const std::string& pdf, PathStyle style, int attempt) {
     const std::size_t cut = pdf.rfind(separatorOf(style)) + 1;  // 0 when there is no folder part
@@ -72,55 +72,55 @@ std::string PreviousPdf::keptName(const std::string& pdf, PathStyle style, int a
 }
 
 bool PreviousPdf::keep() {
-    if (platform_.pathKind(pdf_) != PathKind::File) return true;
-    const std::optional<FileFacts> facts = platform_.fileFacts(pdf_);
+    if (files_.pathKind(pdf_) != PathKind::File) return true;
+    const std::optional<FileFacts> facts = files_.fileFacts(pdf_);
     if (!facts) {
-        platform_.reportFailure("cannot look at " + pdf_);
+        diagnostics_.reportFailure("cannot look at " + pdf_);
         return false;
     }
     permissions_ = facts->permissions;
     const std::optional<std::string> beside = freeKeptName(pdf_);
     if (!beside) return false;
     // A free name that can be written is a folder that takes a new file.
-    const bool folderTakesACopy = platform_.canWriteFile(*beside);
+    const bool folderTakesACopy = files_.canWriteFile(*beside);
     // After a rename a link, or another name of the file, would go on naming the old
     // PDF while the path got a new plain file.
     const bool plainFile = !facts->isLink && facts->linkCount == 1;
     // A shared sticky folder (like /tmp) takes new files from anyone but lets only a
     // file's owner rename it: another user's PDF there that we may write stays theirs.
-    if (plainFile && folderTakesACopy && platform_.canMoveFile(pdf_)) return moveAside(*beside);
+    if (plainFile && folderTakesACopy && files_.canMoveFile(pdf_)) return moveAside(*beside);
     if (folderTakesACopy) return copyAside(*beside);
     const std::optional<std::string> elsewhere = keptNameInTemporaryFolder();
     return elsewhere && copyAside(*elsewhere);
 }
 
 std::optional<std::string> PreviousPdf::freeKeptName(const std::string& pdf) {
-    const PathStyle style = platform_.pathStyle();
+    const PathStyle style = files_.pathStyle();
     for (int attempt = 1; attempt <= kKeptNameAttempts; ++attempt) {
         std::string candidate = keptName(pdf, style, attempt);
         // A copy left by an interrupted run is somebody's PDF too: never replaced.
-        if (platform_.pathKind(candidate) == PathKind::Missing) return candidate;
+        if (files_.pathKind(candidate) == PathKind::Missing) return candidate;
     }
-    platform_.reportFailure("no free name to keep " + pdf_ + " under");
+    diagnostics_.reportFailure("no free name to keep " + pdf_ + " under");
     return std::nullopt;
 }
 
 std::optional<std::string> PreviousPdf::keptNameInTemporaryFolder() {
-    const Outcome<std::string> folder = platform_.temporaryFolder();
+    const Outcome<std::string> folder = files_.temporaryFolder();
     if (!folder) {
-        platform_.reportFailure(folder.failure().reason);
+        diagnostics_.reportFailure(folder.failure().reason);
         return std::nullopt;
     }
-    const char separator = separatorOf(platform_.pathStyle());
+    const char separator = separatorOf(files_.pathStyle());
     std::string copy = *folder;
     if (!copy.ends_with(separator)) copy += separator;  // a drive's root has its own
     return freeKeptName(copy + pdf_.substr(pdf_.rfind(separator) + 1));
 }
 
 bool PreviousPdf::moveAside(const std::string& kept) {
-    const Status moved = platform_.moveFile(pdf_, kept);
+    const Status moved = files_.moveFile(pdf_, kept);
     if (!moved) {
-        platform_.reportFailure(moved.failure().reason);
+        diagnostics_.reportFailure(moved.failure().reason);
         return false;
     }
     kept_ = kept;
@@ -129,11 +129,11 @@ bool PreviousPdf::moveAside(const std::string& kept) {
 }
 
 bool PreviousPdf::copyAside(const std::string& kept) {
-    const Status copied = platform_.copyFile(pdf_, kept);
+    const Status copied = files_.copyFile(pdf_, kept);
     if (!copied) {
-        platform_.reportFailure(copied.failure().reason);
+        diagnostics_.reportFailure(copied.failure().reason);
         // The name was free a moment ago: what stands there now is the unfinished copy.
-        if (platform_.pathKind(kept) != PathKind::Missing) (void)platform_.deleteFile(kept);
+        if (files_.pathKind(kept) != PathKind::Missing) (void)files_.deleteFile(kept);
         return false;
     }
     kept_ = kept;
@@ -144,12 +144,12 @@ bool PreviousPdf::copyAside(const std::string& kept) {
 void PreviousPdf::discard() {
     if (how_ == Kept::Moved) {
         // Ghostscript made the new PDF with the bits of a new file.
-        const Status set = platform_.setPermissions(pdf_, permissions_);
-        if (!set) platform_.reportFailure(set.failure().reason);
+        const Status set = files_.setPermissions(pdf_, permissions_);
+        if (!set) diagnostics_.reportFailure(set.failure().reason);
     }
     if (!kept_.empty()) {
-        const Status deleted = platform_.deleteFile(kept_);
-        if (!deleted) platform_.reportFailure(deleted.failure().reason);
+        const Status deleted = files_.deleteFile(kept_);
+        if (!deleted) diagnostics_.reportFailure(deleted.failure().reason);
     }
     kept_.clear();
     how_ = Kept::Nothing;
@@ -162,8 +162,8 @@ void PreviousPdf::restore() {
             break;
         case Kept::Moved: {
             // One rename replaces the partial PDF: at no moment is neither there.
-            const Status moved = platform_.moveFile(kept_, pdf_);
-            if (!moved) platform_.reportFailure(moved.failure().reason);
+            const Status moved = files_.moveFile(kept_, pdf_);
+            if (!moved) diagnostics_.reportFailure(moved.failure().reason);
             break;
         }
         case Kept::Copied:
@@ -175,25 +175,25 @@ void PreviousPdf::restore() {
 }
 
 void PreviousPdf::removeWhatGhostscriptMade() {
-    if (platform_.pathKind(pdf_) != PathKind::File) return;
+    if (files_.pathKind(pdf_) != PathKind::File) return;
     // Through a link that led nowhere Ghostscript made the file at the link's target:
     // that file goes, the link stays as it was.
-    const std::optional<FileFacts> facts = platform_.fileFacts(pdf_);
-    const std::optional<std::string> made = facts && facts->isLink ? platform_.finalPath(pdf_) : pdf_;
+    const std::optional<FileFacts> facts = files_.fileFacts(pdf_);
+    const std::optional<std::string> made = facts && facts->isLink ? files_.finalPath(pdf_) : pdf_;
     if (!made) return;
-    const Status deleted = platform_.deleteFile(*made);
-    if (!deleted) platform_.reportFailure(deleted.failure().reason);
+    const Status deleted = files_.deleteFile(*made);
+    if (!deleted) diagnostics_.reportFailure(deleted.failure().reason);
 }
 
 void PreviousPdf::copyBack() {
-    const Status copied = platform_.copyFile(kept_, pdf_);
+    const Status copied = files_.copyFile(kept_, pdf_);
     if (!copied) {
         // The copy is now the only previous PDF: it stays, and the reason says where.
-        platform_.reportFailure(copied.failure().reason + "; the previous PDF stays in " + kept_);
+        diagnostics_.reportFailure(copied.failure().reason + "; the previous PDF stays in " + kept_);
         return;
     }
-    const Status deleted = platform_.deleteFile(kept_);
-    if (!deleted) platform_.reportFailure(deleted.failure().reason);
+    const Status deleted = files_.deleteFile(kept_);
+    if (!deleted) diagnostics_.reportFailure(deleted.failure().reason);
 }
 
 }  // namespace orvane

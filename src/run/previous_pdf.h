@@ -26,7 +26,7 @@ namespace orvane {
 
 class PreviousPdf {
 public:
-    PreviousPdf(Platform& platform, std::string pdf);
+    PreviousPdf(FileSystem& files, Diagnostics& diagnostics, std::string pdf);
 
     // Keeps an existing PDF; false when it is there and cannot be kept (the conversion
     // must then not start). Nothing to keep is no failure.
@@ -62,7 +62,8 @@ private:
     void removeWhatGhostscriptMade();
     void copyBack();
 
-    Platform& platform_;
+    FileSystem& files_;
+    Diagnostics& diagnostics_;
     std::string pdf_;
     std::string kept_;  // "" when nothing was kept
     Kept how_ = Kept::Nothing;
