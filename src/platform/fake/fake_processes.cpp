@@ -46,7 +46,8 @@ FakeScript FakeScript::fromWords(std::span<const std::string> words) {
             write(1, value("err:") + "\n");
         } else if (word.starts_with("fill:")) {
             const std::size_t bytes = std::strtoull(value("fill:").c_str(), nullptr, 10);
-            for (std::size_t at = 0; at < bytes; at += kPipeBytes) write(0, fillBytes(at, std::min(kPipeBytes, bytes - at)));
+            for (std::size_t at = 0; at < bytes; at += kPipeBytes)
+                write(0, fillBytes(at, std::min(kPipeBytes, bytes - at)));
         } else if (word.starts_with("sleep:")) {
             pause += milliseconds(std::atoi(value("sleep:").c_str()));
         } else if (word == "ignore-stop") {

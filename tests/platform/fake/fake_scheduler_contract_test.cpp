@@ -16,7 +16,7 @@ constexpr const char* kChild = "contract_child";
 // The child's call plays its words; any other program is not there.
 Outcome<FakeScript> playContractChild(const ProgramCall& call) {
     if (call.argv.empty() || call.argv.front() != kChild)
-        return Failure{"no such program: " + call.commandLine, FailureKind::FileMissing, call.argv.empty() ? "" : call.argv.front()};
+        return Failure{"no such program: " + call.commandLine, FailureKind::FileMissing, call.commandLine};
     return FakeScript::fromWords(std::span(call.argv).subspan(1));
 }
 
