@@ -146,8 +146,8 @@ void FakeProcesses::play(ProcessId id, Playing& program, std::vector<ProcessEven
 void FakeProcesses::end(ProcessId id, Playing& program, std::vector<ProcessEvent>& events, const ProgramExit& exit) {
     program.ended = true;
     if (program.script.stopSignalAtEnd && !program.endsStoppedAt) {
-        // The signal and the program's end come together: it was in the way of the
-        // signal, and it is the first to go.
+        // The signal and this program's end come together, so that it ends before
+        // the programs the stop then ends, as the tests that script it expect.
         events.push_back({.kind = ProcessEvent::Kind::StopSignal, .signal = *program.script.stopSignalAtEnd});
         events.push_back({.kind = ProcessEvent::Kind::Ended, .process = id, .exit = kKilled});
         return;

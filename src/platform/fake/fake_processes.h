@@ -2,6 +2,11 @@
 // The fake's processes: programs that play a script on a virtual clock, for the
 // scheduler's tests and the core's. Nothing runs and nothing sleeps: wait() jumps the
 // clock to the next thing a script says happens.
+//
+// Who makes the processes says how each call is played (FakeScripter): the fake
+// platform's batches script every call from the platform's knobs (fake_platform.h),
+// the scheduler contract plays the contract child's words (FakeScript::fromWords).
+// The call itself carries no mark of it.
 
 #include <chrono>
 #include <functional>
@@ -22,16 +27,17 @@ struct FakeScript {
         std::string bytes{};
     };
     std::vector<Step> steps{};
-    // Its own end, once the steps are played: after `pauseBeforeEnd`, or, when it ends
-    // in its turn, once the turn keeper names it (see FakeProcesses).
+    // Its own end: `pauseBeforeEnd` after its last step; or, when it ends in its turn,
+    // once the turn keeper names it, taking no time and whatever of its steps are
+    // left (for the tests that order the ends of programs rather than time them).
     std::chrono::milliseconds pauseBeforeEnd{};
     bool endsInTurn = false;
     ProgramExit exit{};
     // Lives through the polite stop: only made to end, 2 s later.
     bool refusesPoliteStop = false;
     // At its end this program is told a stop signal with this number (0: as if the
-    // person had asked, which only a display could otherwise do); the program ends
-    // then as if it had been stopped.
+    // person had asked, which only a display could otherwise do), together with the
+    // program's end, as killed.
     std::optional<int> stopSignalAtEnd{};
 
     // The contract's child program (contract_child.cpp) called with these words, its
@@ -53,7 +59,8 @@ public:
     Outcome<ProcessId> start(const ProgramCall& call, ProgramWindow window) override;
     void setReading(ProcessId process, bool reading) override;
     // Tells, at the earliest time anything happens: at most one happening of each
-    // program (a write, a stop signal, its end), in the order they were started. When
+    // program (a write, or its end, with a scripted stop signal before it), in the
+    // order they were started. When
     // no step is due now, a program waiting for its turn ends now if the turn keeper
     // names one (whatever of its steps are left). Otherwise the clock moves to the
     // next step due, or to `until`. Throws std::logic_error when nothing could ever
