@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_processes.h"
 #include "platform/fake/fake_window.h"
 #include "platform/platform.h"
 
@@ -41,7 +42,10 @@ public:
     std::string settingsFile;     // settingsFilePath(); empty: Setting.ini beside the executable
     std::string currentFolder;    // what relative paths are taken from
     std::string fixedFolder;      // defaultFixedFolder(); empty: the platform's default, the drive root
-    // Programs: each start of a program of a batch is recorded as a "runProgram" call.
+    // Programs: a batch runs through the one scheduler (program_scheduler.h) over
+    // FakeProcesses (fake_processes.h), each program scripted from the knobs below; the
+    // clock is virtual. Each start of a program of a batch is recorded as a
+    // "runProgram" call.
     ProgramExit programExit;      // how a started program ends
     std::vector<ProgramExit> programExits;  // when given: how the n-th program started ends, one each
     GhostscriptProgram ghostscript;  // what findGhostscript finds: by default the bare name on the search path
@@ -49,18 +53,22 @@ public:
     std::vector<ProgramCall> programCalls;  // every call started, whole
     unsigned processors = 1;      // processorCount()
     // The order in which running programs end, by their call's index: the first one
-    // named that runs ends next; when none named runs, the one started first.
+    // named that runs ends next; when none named runs, the one started first. They
+    // end one at a time, taking no time, unless they last (programLasts).
     std::vector<int> programEndOrder;
     std::vector<int> programsEnded;  // the index of each program that ended, in that order
     unsigned mostAtOnce = 0;         // the most programs that ran at one time
-    // Programs that last: once shownAfterEnds programs have ended, the progress sink hears
-    // a window can show, then each of them writes programOutput, a line a second, each
-    // time reported to the sink and followed by the question whether to stop. Once
-    // every line is written, the person acts (personWhileShown, once a batch: for
-    // example presses "中止" in the window) before the last question. A stop ends every
-    // running program Cancelled and starts no further one; otherwise the programs end
-    // as programExit(s) say. A program scripted to end Cancelled stops the others as
-    // the real stop does.
+    // Programs that last: once shownAfterEnds programs have ended, the programs
+    // running stay until the person has had their moment. Each writes programOutput
+    // to its standard output, a line a second from its start, which the scheduler
+    // reports to the sink (the progress display shows half a second after the start
+    // of the batch, once shownAfterEnds programs have ended). Once every line is
+    // written, the person acts (personWhileShown, once a batch: for example presses
+    // "中止" in the window) before the sink is asked whether to stop. A stop ends
+    // every running program Cancelled and starts no further one; otherwise the
+    // programs end as programExit(s) say. A program scripted to end Cancelled plays a
+    // stop signal (its stopSignal; 0 as the person's stop) at its end, which stops
+    // the others as the real one does.
     bool programLasts = false;
     std::size_t shownAfterEnds = 0;
     std::vector<std::string> programOutput;
@@ -200,19 +208,12 @@ private:
     // Whether a sticky folder keeps this program from renaming or deleting the file.
     bool heldBySticky(const std::string& path) const;
     unsigned permissionsOf(const std::string& file) const;
-    struct Running {
-        ProgramCall call;
-        ProgramExit exit;
-    };
-    // Starts the call as a program of the batch; false when the script makes it fail.
-    bool startProgram(const ProgramCall& call, std::vector<Running>& running);
-    // Every program still running ends as `stopped` says.
-    void stopAll(std::vector<Running>& running, const ProgramExit& stopped);
-    // Which of the running programs ends next (programEndOrder).
-    std::size_t nextToEnd(const std::vector<Running>& running);
+    // One batch as the fake plays it (fake_programs.cpp).
+    class BatchPlay;
+    // The script of a program of a batch, from the knobs; a Failure when the script
+    // makes its start fail. Records the start.
+    Outcome<FakeScript> scriptFor(const ProgramCall& call);
     void playGhostscript(const ProgramCall& call, const ProgramExit& exit);
-    // Plays programs that last to the sink; true when the sink asked to stop them.
-    bool playProgress(const std::vector<Running>& running, ProgressSink& progress) const;
 
     PathStyle style_;
     std::vector<FakeCall> calls_;

@@ -1,87 +1,102 @@
-// FakePlatform::runPrograms: a batch played by the script, with the finishing order
-// and the person at the progress window as the test says.
+// FakePlatform::runPrograms: the one scheduler over FakeProcesses, the programs
+// scripted by the platform's knobs, with the finishing order and the person at the
+// progress window as the test says.
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "platform/fake/fake_platform.h"
+#include "platform/program_scheduler.h"
 
 namespace orvane {
 
-void FakePlatform::runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSink& progress) {
-    std::vector<Running> running;
-    bool stopped = false;
-    bool shown = false;
-    bool more = true;
-    std::size_t ends = 0;
-    for (;;) {
-        while (more && !stopped && running.size() < atOnce) {
-            const std::optional<ProgramCall> call = batch.next();
-            if (!call) more = false;
-            else if (!startProgram(*call, running)) batch.ended(*call, failure("runProgram"));
+// The core's batch with the fake's records of each end (and Ghostscript's PDF on the
+// disk), the progress sink as the scheduler's display, and who ends next.
+class FakePlatform::BatchPlay final : public ProgramBatch, public ProgressDisplay {
+public:
+    BatchPlay(FakePlatform& platform, ProgramBatch& batch, ProgressSink& sink)
+        : processes([this](const ProgramCall& call) { return platform_.scriptFor(call); },
+                    [this](const std::vector<const ProgramCall*>& waiting) { return nextToEnd(waiting); }),
+          platform_(platform), batch_(batch), sink_(sink) {}
+
+    FakeProcesses processes;
+
+    std::optional<ProgramCall> next() override { return batch_.next(); }
+
+    void ended(const ProgramCall& call, const Outcome<ProgramExit>& exit) override {
+        if (exit) {
+            ++ends_;
+            if (platform_.programWritesOutput) platform_.playGhostscript(call, *exit);
+            platform_.programsEnded.push_back(call.index);
         }
-        if (running.empty()) break;
-        mostAtOnce = std::max(mostAtOnce, static_cast<unsigned>(running.size()));
-        if (programLasts && !shown && ends >= shownAfterEnds) {
-            shown = progress.showNow();
-            if (shown && playProgress(running, progress)) stopAll(running, ProgramExit{ProgramExit::Kind::Cancelled, 0});
-        }
-        const std::size_t ending = nextToEnd(running);
-        const Running program = running[ending];
-        running.erase(running.begin() + static_cast<std::ptrdiff_t>(ending));
-        ++ends;
-        // A program that ended stopped was stopped with all the others.
-        if (program.exit.kind == ProgramExit::Kind::Cancelled) stopAll(running, program.exit);
-        stopped = stopped || program.exit.kind == ProgramExit::Kind::Cancelled;
-        if (programWritesOutput) playGhostscript(program.call, program.exit);
-        programsEnded.push_back(program.call.index);
-        batch.ended(program.call, program.exit);
+        batch_.ended(call, exit);
     }
-    if (shown) progress.ended();
+
+    Showing show() override {
+        if (ends_ < platform_.shownAfterEnds) return Showing::NotYet;
+        if (sink_.showNow()) return Showing::Shown;
+        personActed_ = true;  // no one to wait for: the programs go on ending
+        return Showing::Never;
+    }
+
+    bool refresh(std::chrono::milliseconds elapsed, const std::vector<RunningProgram>& running) override {
+        sink_.progressed(elapsed, running);
+        if (!personActed_ && processes.everyStepPlayed()) {
+            personActed_ = true;
+            if (platform_.personWhileShown) platform_.personWhileShown();
+        }
+        return sink_.stopRequested();
+    }
+
+    void close() override { sink_.ended(); }
+
+private:
+    // Programs that last stay, once shownAfterEnds have ended, until the person has
+    // acted; otherwise the order the test gave (programEndOrder), then the one
+    // started first.
+    std::optional<std::size_t> nextToEnd(const std::vector<const ProgramCall*>& waiting) {
+        if (platform_.programLasts && ends_ >= platform_.shownAfterEnds && !personActed_) return std::nullopt;
+        std::vector<int>& order = platform_.programEndOrder;
+        for (auto named = order.begin(); named != order.end(); ++named) {
+            const auto found = std::find_if(waiting.begin(), waiting.end(),
+                                            [&](const ProgramCall* call) { return call->index == *named; });
+            if (found == waiting.end()) continue;
+            order.erase(named);
+            return static_cast<std::size_t>(found - waiting.begin());
+        }
+        return 0;
+    }
+
+    FakePlatform& platform_;
+    ProgramBatch& batch_;
+    ProgressSink& sink_;
+    std::size_t ends_ = 0;
+    bool personActed_ = false;
+};
+
+void FakePlatform::runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSink& progress) {
+    BatchPlay play(*this, batch, progress);
+    // Ghostscript for a drop starts shown; the fake reads its output all the same.
+    runScheduled(play, play.processes,
+                 {.atOnce = atOnce, .window = ProgramWindow::Shown, .display = programLasts ? &play : nullptr});
+    mostAtOnce = std::max(mostAtOnce, play.processes.mostAtOnce());
 }
 
-bool FakePlatform::startProgram(const ProgramCall& call, std::vector<Running>& running) {
+Outcome<FakeScript> FakePlatform::scriptFor(const ProgramCall& call) {
     std::vector<std::string> values{call.commandLine};
     values.insert(values.end(), call.argv.begin(), call.argv.end());
     programsStarted.push_back(call.program);
     programCalls.push_back(call);
-    if (record("runProgram", std::move(values))) return false;
+    if (record("runProgram", std::move(values))) return failure("runProgram");
     const std::size_t started = callsOf("runProgram").size() - 1;
-    running.push_back({call, started < programExits.size() ? programExits[started] : programExit});
-    return true;
-}
-
-void FakePlatform::stopAll(std::vector<Running>& running, const ProgramExit& stopped) {
-    // A stop ends them all, in the order they were started.
-    for (Running& program : running) program.exit = stopped;
-    programEndOrder.clear();
-}
-
-std::size_t FakePlatform::nextToEnd(const std::vector<Running>& running) {
-    for (auto named = programEndOrder.begin(); named != programEndOrder.end(); ++named) {
-        const auto found = std::find_if(running.begin(), running.end(),
-                                        [&](const Running& program) { return program.call.index == *named; });
-        if (found == running.end()) continue;
-        programEndOrder.erase(named);
-        return static_cast<std::size_t>(found - running.begin());
-    }
-    return 0;
-}
-
-bool FakePlatform::playProgress(const std::vector<Running>& running, ProgressSink& progress) const {
-    // Shown when the real platforms would show it: half a second after the start.
-    constexpr std::chrono::milliseconds kShownAfter{500};
-    bool stopped = false;
-    for (std::size_t written = 0; !stopped && written <= programOutput.size(); ++written) {
-        const std::vector<std::string> lines(programOutput.begin(),
-                                             programOutput.begin() + static_cast<std::ptrdiff_t>(written));
-        std::vector<RunningProgram> seen;
-        for (const Running& program : running) seen.push_back({&program.call, lines});
-        progress.progressed(kShownAfter + std::chrono::seconds(written), seen);
-        if (written == programOutput.size() && personWhileShown) personWhileShown();
-        stopped = progress.stopRequested();
-    }
-    return stopped;
+    FakeScript script;
+    script.endsInTurn = true;
+    script.exit = started < programExits.size() ? programExits[started] : programExit;
+    if (script.exit.kind == ProgramExit::Kind::Cancelled) script.stopSignalAtEnd = script.exit.stopSignal;
+    if (programLasts)
+        for (const std::string& line : programOutput) script.steps.push_back({std::chrono::seconds(1), 0, line + "\n"});
+    return script;
 }
 
 }  // namespace orvane
