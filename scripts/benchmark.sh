@@ -7,9 +7,11 @@
 #     against Ghostscript run directly with the very command the program runs, and
 #     against ps2pdf. PAIRS alternating pairs (the order swaps from pair to pair); the
 #     figure is the median of the per-pair ratios, next to the median times.
-#  2. The program's own cost: the program with a Ghostscript that does nothing
-#     (`gs` is /bin/true) against starting /bin/true alone, OWN_PAIRS alternating
-#     pairs; the own cost is the median of the per-pair differences.
+#  2. The program's own cost: the program with a Ghostscript stand-in that only writes
+#     a tiny PDF (a small C program built here) against that stand-in alone with the
+#     very arguments the program gives it, OWN_PAIRS alternating pairs; the own cost is
+#     the median of the per-pair differences, set against the start of a process that
+#     does nothing (/bin/true, the median of its own pairs against the stand-in).
 #  3. The time from starting the program without a file to its settings window being
 #     shown (scripts/bench-settings-window.sh), when Xvfb is there.
 #  4. A run whose Ghostscript writes one line of 64 and 192 MB without a line break,
@@ -36,7 +38,7 @@ build_program_for_measuring "$build"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/program" "$work/config" "$work/recording" "$work/nothing"
+mkdir "$work/program" "$work/config" "$work/recording" "$work/standin"
 cp "$build/bin/orvane" "$work/program/"  # no Setting.ini beside it: Default mode, no action
 cp "$build/bin/liborvane_qt.so" "$work/program/"  # the Qt module, there but not needed for this run
 cp examples/sample.ps "$work/page.ps"
@@ -50,7 +52,26 @@ cat >"$work/recording/gs" <<EOF
 printf '%s\0' "\$@" >"$work/gs-arguments"
 EOF
 chmod +x "$work/recording/gs"
-ln -s /bin/true "$work/nothing/gs"  # a Ghostscript that does nothing
+# A Ghostscript that only writes a tiny PDF where it is told to, as quick to start as
+# a program can be: the program's whole run, end check included, with next to no
+# Ghostscript in it.
+cat >"$work/standin.c" <<'END'
+#include <fcntl.h>
+#include <string.h>
+#include <unistd.h>
+static const char pdf[] = "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                          "2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (strncmp(argv[i], "-sOutputFile=", 13) != 0) continue;
+        int file = open(argv[i] + 13, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (file < 0 || write(file, pdf, sizeof pdf - 1) != (ssize_t)(sizeof pdf - 1)) return 1;
+        close(file);
+    }
+    return 0;
+}
+END
+cc -O2 -o "$work/standin/gs" "$work/standin.c"
 PATH="$work/recording:$PATH" "$program" "$work/page.ps" >/dev/null 2>&1 || true
 mapfile -d '' gs_arguments <"$work/gs-arguments"
 [ "${#gs_arguments[@]}" -gt 0 ] || { echo "the program did not start gs" >&2; exit 1; }
@@ -59,8 +80,8 @@ mapfile -d '' gs_arguments <"$work/gs-arguments"
 convert_with_program() { "$program" "$work/page.ps"; }
 convert_with_gs() { gs "${gs_arguments[@]}"; }
 convert_with_ps2pdf() { ps2pdf "$work/page.ps" "$pdf"; }
-# Its exit status is not looked at: without a PDF the run may count as failed.
-program_with_idle_gs() { PATH="$work/nothing:$PATH" "$program" "$work/page.ps" || true; }
+program_with_standin() { PATH="$work/standin:$PATH" "$program" "$work/page.ps"; }
+standin_alone() { "$work/standin/gs" "${gs_arguments[@]}"; }
 empty_process() { /bin/true; }
 
 # The CPU time (clock ticks, user and system) of this shell's ended children so far,
@@ -153,14 +174,18 @@ compare_conversion convert_with_ps2pdf ps2pdf ""
 fi
 if wanted 2; then
 echo
-echo "the program's own cost: orvane with a Ghostscript that does nothing (gs -> /bin/true)"
-echo "against an empty process start, $own_pairs alternating pairs, medians:"
-time_pairs program_with_idle_gs empty_process "$own_pairs" none "$work/own-cost"
-read -r whole empty _ own whole_cpu empty_cpu < <(summarise "$work/own-cost")
-printf '  empty process start (/bin/true)        %6.2f ms   (CPU time %.2f ms)\n' "$empty" "$empty_cpu"
-printf '  orvane with a do-nothing gs            %6.2f ms   (CPU time %.2f ms)\n' "$whole" "$whole_cpu"
-printf '  orvane'"'"'s own cost, per-pair difference %6.2f ms   (goal: at most %.2f ms, an empty start + 1 ms)\n' \
-  "$own" "$(awk -v e="$empty" 'BEGIN { print e + 1 }')"
+echo "the program's own cost: orvane with a Ghostscript stand-in that writes a tiny PDF"
+echo "against the stand-in alone, and an empty process start, $own_pairs alternating pairs, medians:"
+time_pairs program_with_standin standin_alone "$own_pairs" pdf "$work/own-cost"
+time_pairs standin_alone empty_process "$own_pairs" none "$work/empty-start"
+read -r whole alone _ own whole_cpu alone_cpu < <(summarise "$work/own-cost")
+read -r _ empty _ _ _ empty_cpu < <(summarise "$work/empty-start")
+printf '  empty process start (/bin/true)          %6.2f ms   (CPU time %.2f ms)\n' "$empty" "$empty_cpu"
+printf '  the stand-in alone                       %6.2f ms   (CPU time %.2f ms)\n' "$alone" "$alone_cpu"
+printf '  orvane with the stand-in                 %6.2f ms   (CPU time %.2f ms)\n' "$whole" "$whole_cpu"
+printf '  orvane'"'"'s own cost, per-pair difference   %6.2f ms\n' "$own"
+printf '  of which above an empty process start    %6.2f ms   (goal: under 1 ms)\n' \
+  "$(awk -v o="$own" -v e="$empty" 'BEGIN { print o - e }')"
 fi
 echo
 echo "load average $(load) at the end"
