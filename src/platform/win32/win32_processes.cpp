@@ -157,6 +157,7 @@ Win32Processes::Win32Processes() : wake_(CreateEventW(nullptr, FALSE, FALSE, nul
 
 Win32Processes::~Win32Processes() {
     for (const auto& program : programs_) stop(program->id);
+    if (quit_) PostQuitMessage(*quit_);
 }
 
 Outcome<ProcessId> Win32Processes::start(const ProgramCall& call, ProgramWindow window) {
@@ -174,8 +175,8 @@ Outcome<ProcessId> Win32Processes::start(const ProgramCall& call, ProgramWindow 
     if (!created) return created.failure();
     Started started = std::move(created).value();
     program->process = std::move(started.process);
-    const auto abandon = [&](const char* call) {
-        Failure failure = failureOf(call);
+    const auto abandon = [&](const char* what) {
+        Failure failure = failureOf(what);
         TerminateProcess(program->process.get(), kStoppedStatus);
         return failure;
     };
@@ -220,17 +221,7 @@ void Win32Processes::stop(ProcessId process) {
 
 std::vector<ProcessEvent> Win32Processes::wait(std::optional<Clock::time_point> until) {
     for (;;) {
-        // This thread's windows answer while the programs run.
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                // For the event loop this program returns to; the batch goes on.
-                PostQuitMessage(static_cast<int>(message.wParam));
-                break;
-            }
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        dispatchMessages();
         std::vector<ProcessEvent> events = look();
         if (!events.empty() || (programs_.empty() && !until)) return events;
         DWORD timeout = INFINITE;
@@ -242,7 +233,25 @@ std::vector<ProcessEvent> Win32Processes::wait(std::optional<Clock::time_point> 
             timeout = static_cast<DWORD>(std::min<long long>(left, INFINITE - 1));
         }
         HANDLE wake = wake_.get();
-        MsgWaitForMultipleObjectsEx(1, &wake, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (quit_)
+            WaitForSingleObject(wake, timeout);
+        else
+            MsgWaitForMultipleObjectsEx(1, &wake, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}
+
+// This thread's windows answer while the programs run.
+void Win32Processes::dispatchMessages() {
+    MSG message;
+    while (!quit_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        // Kept for the event loop this program returns to (posted again when the batch
+        // is over), and no more messages until then: the windows are going.
+        if (message.message == WM_QUIT) {
+            quit_ = static_cast<int>(message.wParam);
+            return;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
     }
 }
 

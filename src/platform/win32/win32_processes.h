@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/processes.h"
@@ -33,6 +34,7 @@ public:
 private:
     struct Program;
 
+    void dispatchMessages();
     // The events of every program since the last look, ended ones last of theirs.
     std::vector<ProcessEvent> look();
 
@@ -45,6 +47,7 @@ private:
     // open behind the window in front, so that the person can go on working in it.
     WORD show_ = SW_SHOWNORMAL;
     bool passOnFailed_[2] = {false, false};
+    std::optional<int> quit_;  // the exit code of a WM_QUIT taken from this thread's queue
 };
 
 }  // namespace orvane::win32

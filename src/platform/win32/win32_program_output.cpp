@@ -15,6 +15,7 @@ constexpr DWORD kReadBytes = 16 * 1024;
 constexpr std::size_t kLeftAtMost = 2 * kPipeBytes;
 // How long finish() lets a reader end of itself before it cancels its read.
 constexpr DWORD kReaderGrace = 10;
+constexpr SIZE_T kReaderStack = 256 * 1024;
 
 Failure failureOf(const char* call) {
     return Failure{"win32: " + std::string(call) + " failed (error " + std::to_string(GetLastError()) + ")"};
@@ -51,7 +52,9 @@ void ProgramOutput::closeProgramEnds() {
 
 Status ProgramOutput::startReading() {
     for (Stream& stream : streams_) {
-        stream.thread.reset(CreateThread(nullptr, 0, &ProgramOutput::readerMain, &stream, 0, nullptr));
+        // A reader needs little of a stack: its buffer is on the heap.
+        stream.thread.reset(CreateThread(nullptr, kReaderStack, &ProgramOutput::readerMain, &stream,
+                                         STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
         if (!stream.thread) return failureOf("CreateThread");
     }
     return succeeded();

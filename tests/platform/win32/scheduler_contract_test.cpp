@@ -34,7 +34,13 @@ std::wstring tool(const wchar_t* name) {
     return folder.substr(0, folder.rfind(L'\\')) + L"\\tools\\" + name;
 }
 
-std::string quoted(const std::wstring& path) { return "\"" + testsupport::utf8(path) + "\""; }
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of a sum of strings here.
+std::string quoted(const std::wstring& path) {
+    std::string text = "\"";
+    text += testsupport::utf8(path);
+    text += '"';
+    return text;
+}
 
 ProgramCall callOf(const std::wstring& program, const std::vector<std::string>& words) {
     ProgramCall call;
