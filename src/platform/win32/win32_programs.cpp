@@ -11,6 +11,7 @@
 
 namespace orvane::win32 {
 
+// At most 64 (MAXIMUM_WAIT_OBJECTS), as many programs as a batch runs at once here.
 unsigned Win32Platform::processorCount() const {
     return std::clamp<unsigned>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS), 1, MAXIMUM_WAIT_OBJECTS);
 }
