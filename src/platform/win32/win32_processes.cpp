@@ -180,9 +180,9 @@ Outcome<ProcessId> Win32Processes::start(const ProgramCall& call, ProgramWindow 
         TerminateProcess(program->process.get(), kStoppedStatus);
         return failure;
     };
-    // Windows 7 cannot put a program in a job when this one already is in a job that
-    // lets nothing break away from it (as some launchers start programs): the program
-    // then runs outside a job, and a stop ends only the program itself.
+    // Before Windows 8 a process belongs to one job at most, and a program started by
+    // this one starts in this one's job if it is in one (as some launchers arrange):
+    // the program then stays in that job only, and a stop ends only the program itself.
     if (!AssignProcessToJobObject(program->job.get(), program->process.get())) program->job.reset();
     if (program->output) {
         // The program has its ends of the pipes now; ours would keep them from breaking.
