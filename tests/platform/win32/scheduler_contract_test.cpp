@@ -139,6 +139,35 @@ TEST(Win32Processes, WhatAProgramLeftHoldingItsPipesDoesNotHoldUpItsEnd) {
     }
 }
 
+// A program whose output is not read pauses once its pipe is full, and goes on when
+// read again: nothing of it is lost, and little is held meanwhile.
+TEST(Win32Processes, AProgramNotReadPausesUntilReadAgain) {
+    constexpr std::size_t kWritten = 5000000;
+    Win32Processes processes;
+    const auto started = processes.start(Win32Backend().child({"fill:" + std::to_string(kWritten), "exit:3"}),
+                                         ProgramWindow::Hidden);
+    ASSERT_TRUE(started) << started.failure().reason;
+    processes.setReading(*started, false);
+    std::string output;
+    bool ended = false;
+    const auto until = std::chrono::steady_clock::now() + 1500ms;
+    while (std::chrono::steady_clock::now() < until) {
+        for (const ProcessEvent& event : processes.wait(processes.now() + 100ms)) {
+            if (event.kind == ProcessEvent::Kind::Output) output += event.bytes;
+            if (event.kind == ProcessEvent::Kind::Ended) ended = true;
+        }
+    }
+    EXPECT_FALSE(ended) << "it wrote everything while not read";
+    EXPECT_LE(output.size(), 256u * 1024) << "read on while not read";
+
+    processes.setReading(*started, true);
+    const std::optional<ProgramExit> exit = endOf(processes, *started, &output);
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->exitCode, 3);
+    ASSERT_EQ(output.size(), kWritten);
+    EXPECT_TRUE(output == contractFill(kWritten)) << "the bytes or their order differ";
+}
+
 // The only call of a batch, told its end.
 class OneCall final : public ProgramBatch {
 public:
