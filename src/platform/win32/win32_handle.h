@@ -105,6 +105,14 @@ struct GlobalMemoryTraits {
     static void close(Value memory) noexcept { GlobalFree(memory); }
 };
 
+// A wait RegisterWaitForSingleObject keeps in the thread pool: unregistered, and its
+// callback finished if it ran, before the handle it watches may be closed.
+struct RegisteredWaitTraits {
+    using Value = HANDLE;
+    static Value none() noexcept { return nullptr; }
+    static void close(Value wait) noexcept { UnregisterWaitEx(wait, INVALID_HANDLE_VALUE); }
+};
+
 using UniqueHandle = Owned<KernelHandleTraits>;
 using UniqueFile = Owned<FileHandleTraits>;
 using UniqueFind = Owned<FindHandleTraits>;
@@ -113,6 +121,7 @@ using UniqueItemList = Owned<ItemListTraits>;
 using UniqueWindow = Owned<WindowTraits>;
 using UniqueFont = Owned<FontTraits>;
 using UniqueGlobal = Owned<GlobalMemoryTraits>;
+using UniqueWait = Owned<RegisteredWaitTraits>;
 
 // A device context from GetDC, released to the window it came from (nullptr: the
 // screen): ReleaseDC needs the window as well, which no single handle carries.

@@ -137,8 +137,10 @@ TEST_F(SchedulerContract, EndsAreToldAsTheyComeAndExitStatusesKept) {
 
 TEST_F(SchedulerContract, OutputIsPassedOnInTheOrderTheProgramsStarted) {
     if (!backend->readsOutput(ProgramWindow::Hidden)) GTEST_SKIP() << "no output is read";
-    Batch batch({child({"out:a1", "sleep:4000", "err:a2", "sleep:100", "out:a3"}), child({"out:b1", "sleep:50", "err:b2"}),
-                 child({"err:c1", "sleep:1500", "out:c2"})});
+    // Writes to two streams come through two pipes, which no system orders: a program
+    // that switches streams pauses a little first, or its output could come either way.
+    Batch batch({child({"out:a1", "sleep:4000", "err:a2", "sleep:50", "out:a3"}),
+                 child({"out:b1", "sleep:50", "err:b2"}), child({"err:c1", "sleep:1500", "out:c2"})});
     run(batch, {.atOnce = 3, .window = ProgramWindow::Hidden});
     EXPECT_EQ(batch.endOrder, (std::vector<int>{2, 3, 1}));
     // Each program's stretches follow the previous program's; within one, as written.
