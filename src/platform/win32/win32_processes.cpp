@@ -38,8 +38,11 @@ ProgramExit exitOf(HANDLE process) {
         return exit;
     }
     exit.exitCode = static_cast<int>(code);
-    // An unhandled exception ends a process with its NTSTATUS error code.
-    exit.kind = (code & 0xC0000000u) == 0xC0000000u ? ProgramExit::Kind::Crashed : ProgramExit::Kind::Exited;
+    // An unhandled exception ends a process with its NTSTATUS error code: severity 11
+    // (an error) and the customer bit clear, 0xC0000000 to 0xDFFFFFFF. Other statuses
+    // with the top bits set are the program's own: exit(-1) ends it with 0xFFFFFFFF.
+    const bool errorStatus = (code & 0xE0000000u) == 0xC0000000u;
+    exit.kind = errorStatus ? ProgramExit::Kind::Crashed : ProgramExit::Kind::Exited;
     return exit;
 }
 

@@ -5,7 +5,7 @@
 //   fill:N       writes N bytes to standard output (see contract_fill in the contract)
 //   sleep:MS     waits MS milliseconds
 //   ignore-stop  lives through the polite stop (POSIX: SIGTERM ignored)
-//   exit:N       ends with status N (without it: 0 after the last word)
+//   exit:N       ends with status N, any 32-bit value (without it: 0 after the last word)
 
 #include <chrono>
 #include <csignal>
@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
             std::signal(SIGTERM, SIG_IGN);
 #endif
         } else if (word.starts_with("exit:")) {
-            return std::atoi(value("exit:").c_str());
+            // Any 32-bit status, also those above INT_MAX (a Windows error status).
+            return static_cast<int>(std::strtoll(value("exit:").c_str(), nullptr, 10));
         }
     }
     return 0;

@@ -108,6 +108,33 @@ TEST_P(Win32ProcessesTest, AStopEndsWhatTheProgramStarted) {
         << "what the program started lives on";
 }
 
+// How an exit status reads: only an error status (severity bits 11, the customer bit
+// clear) is an unhandled exception's; a program's own exit(-1) is an exit.
+TEST(Win32Processes, TellsACrashOnlyByAnErrorStatus) {
+    struct Row {
+        const char* status;
+        ProgramExit::Kind kind;
+        unsigned code;
+    };
+    for (const Row& row : {Row{"0", ProgramExit::Kind::Exited, 0u}, Row{"1", ProgramExit::Kind::Exited, 1u},
+                           Row{"-1", ProgramExit::Kind::Exited, 0xFFFFFFFFu},
+                           Row{"3221225477", ProgramExit::Kind::Crashed, 0xC0000005u},
+                           Row{"3221226505", ProgramExit::Kind::Crashed, 0xC0000409u},
+                           Row{"3758096384", ProgramExit::Kind::Exited, 0xE0000000u},
+                           Row{"2147483651", ProgramExit::Kind::Exited, 0x80000003u}}) {
+        SCOPED_TRACE(row.status);
+        Win32Processes processes;
+        const auto started =
+            processes.start(callOf(tool(L"contract_child.exe"), {std::string("exit:") + row.status}),
+                            ProgramWindow::Hidden);
+        ASSERT_TRUE(started) << started.failure().reason;
+        const std::optional<ProgramExit> exit = endOf(processes, *started);
+        ASSERT_TRUE(exit);
+        EXPECT_EQ(exit->kind, row.kind);
+        EXPECT_EQ(static_cast<unsigned>(exit->exitCode), row.code);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Started, Win32ProcessesTest, testing::Values(ProgramWindow::Shown, ProgramWindow::Hidden),
                          [](const auto& row) { return row.param == ProgramWindow::Shown ? "Shown" : "Hidden"; });
 
