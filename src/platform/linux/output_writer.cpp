@@ -122,6 +122,7 @@ void OutputWriter::Shared::passOn() {
         kept -= taken;
         // Only this thread takes from the queue: its front is still the piece written.
         if ((queue.front().written += taken) == queue.front().bytes.size()) queue.pop_front();
+        changed.notify_all();  // room for a writer that waits for it
     }
     dropped += kept;
     queue.clear();
@@ -168,15 +169,24 @@ OutputWriter::~OutputWriter() { finish(); }
 
 void OutputWriter::write(int stream, std::string_view bytes) {
     const int index = stream == 0 ? 0 : 1;
-    const std::lock_guard lock(shared_->mutex);
+    std::unique_lock lock(shared_->mutex);
     if (shared_->broken[index] || shared_->finishing || bytes.empty()) return;
-    const std::size_t room = OutputWriter::kKeptAtMost - std::min(shared_->kept, OutputWriter::kKeptAtMost);
-    const std::size_t kept = std::min(room, bytes.size());
-    shared_->dropped += bytes.size() - kept;
-    if (kept == 0) return;
-    shared_->queue.push_back({index, std::string(bytes.substr(0, kept))});
-    shared_->kept += kept;
-    shared_->changed.notify_all();
+    // A reader with nothing to take was not slow: its pause counts from now.
+    if (shared_->kept == 0) shared_->lastTaken = Clock::now();
+    const auto room = [&] { return kKeptAtMost - std::min(shared_->kept, kKeptAtMost); };
+    // A reader that keeps taking gets everything, as fast as it takes: the run waits
+    // for room while the reader took something within kReaderPause.
+    while (!bytes.empty() && !shared_->broken[index]) {
+        while (room() == 0 && Clock::now() - shared_->lastTaken < kReaderPause)
+            shared_->changed.wait_until(lock, shared_->lastTaken + kReaderPause);
+        const std::size_t kept = std::min(room(), bytes.size());
+        if (kept == 0) break;
+        shared_->queue.push_back({index, std::string(bytes.substr(0, kept))});
+        shared_->kept += kept;
+        shared_->changed.notify_all();
+        bytes.remove_prefix(kept);
+    }
+    if (!shared_->broken[index]) shared_->dropped += bytes.size();
 }
 
 void OutputWriter::finish() {
