@@ -125,6 +125,10 @@ Finished runProcess(const Launch& launch) {
     // connect keeps xdotool out of its way.
     const auto firstLook = Clock::now() + std::chrono::milliseconds(600);
     int open = streams;
+    if (launch.stdoutUnread) {
+        fds[0].fd = -1;  // never polled, never read: a reader that does not come
+        --open;
+    }
     bool killed = false;
     auto nextPress = Clock::now();
     // A pipe still held by something the program left behind must not hold the test.
@@ -162,6 +166,14 @@ Finished runProcess(const Launch& launch) {
     for (int i = 0; i < streams; ++i)
         if (fds[i].fd >= 0) ::close(fds[i].fd);
     int status = 0;
+    const auto readWhatIsLeft = [&] {
+        if (!launch.stdoutUnread) return;
+        ::fcntl(pipes[0][0], F_SETFL, O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipes[0][0], buffer, sizeof buffer)) > 0;)
+            finished.out.append(buffer, static_cast<std::size_t>(n));
+        ::close(pipes[0][0]);
+    };
     pid_t collected;
     // With every pipe closed the program has ended or is ending; a pipe still open
     // may be held by something it left behind while it has ended long ago.
@@ -173,6 +185,7 @@ Finished runProcess(const Launch& launch) {
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }
+    readWhatIsLeft();
     finished.exited = WIFEXITED(status) && !killed;
     finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     finished.messageBoxes = static_cast<int>(answered.size());

@@ -51,6 +51,9 @@ struct Launch {
     // A third pipe, on descriptor 3 of the process, read like stdout and stderr: a
     // caller that reads the program's output that way waits for every holder of it.
     bool pipeOnDescriptor3 = false;
+    // Standard output a pipe that nobody reads: its read end stays open (a write never
+    // fails) until the program has ended, and what it holds then is Finished::out.
+    bool stdoutUnread = false;
     // What the test does to the running program, looked at every 100 ms with nothing
     // to read (whether or not message boxes are answered).
     std::function<void(pid_t program)> whileRunning{};

@@ -3,7 +3,8 @@
 # and both tell what the README tells a user of the Linux program: the kept copy of
 # the previous PDF, the checks before Ghostscript with their messages, several files,
 # "中止" and the signals, every exit status, and the Japanese fonts Ghostscript needs
-# with the line the program prints when one is missing.
+# with the line the program prints when one is missing, and what becomes of output
+# nobody reads.
 #
 #   manual_page_test.sh <source folder>
 set -euo pipefail
@@ -42,9 +43,12 @@ common=(
   "Ryumin-Light-RKSJ-H"
   "日本語のフォント Ryumin-Light-RKSJ-H の代わりに Courier が使われました。"
   "-dQUIET"
+  "orvane: N bytes of Ghostscript's output dropped: nobody was reading"
+  "1 MB"
+  "stty tostop"
 )
-english=("The previous PDF" "Checks before Ghostscript starts" "Several files" "Japanese fonts" "EXIT STATUS" "SIGTERM")
-japanese=("以前の PDF" "Ghostscript を起動する前の確認" "複数のファイル" "日本語のフォント" "終了ステータス" "SIGTERM")
+english=("The previous PDF" "Checks before Ghostscript starts" "Several files" "Japanese fonts" "EXIT STATUS" "SIGTERM" "Output nobody reads")
+japanese=("以前の PDF" "Ghostscript を起動する前の確認" "複数のファイル" "日本語のフォント" "終了ステータス" "SIGTERM" "読まれない出力")
 
 check() {
   local page=$1 locale=$2

@@ -11,7 +11,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/linux/posix_io.h"
 #include "platform/linux/posix_process.h"
 #include "platform/system_text.h"
 
@@ -190,10 +189,7 @@ void SupervisedPrograms::stop(ProcessId process) {
     if (Program* program = find(process)) program->stopping.request(program->pid);
 }
 
-void SupervisedPrograms::passOn(int stream, std::string_view bytes) {
-    bool& broken = outputBroken_[stream == 0 ? 0 : 1];
-    if (!broken && !posix::writeAll(stream == 0 ? STDOUT_FILENO : STDERR_FILENO, bytes)) broken = true;
-}
+void SupervisedPrograms::passOn(int stream, std::string_view bytes) { output_.write(stream, bytes); }
 
 std::vector<ProcessEvent> SupervisedPrograms::wait(std::optional<Clock::time_point> until) {
     watch(until);

@@ -6,12 +6,15 @@
 // signal, a kill two seconds later if anything of the group is still there). While it
 // exists the stop signals are caught (stop_signals.h) and told as they come, and a
 // reader of our output that went away makes our writes fail instead of ending us.
+// Their output is passed on from a thread of its own (output_writer.h): a reader that
+// does not read never holds up the run.
 
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/linux/output_writer.h"
 #include "platform/linux/stop_signals.h"
 #include "platform/processes.h"
 
@@ -43,9 +46,11 @@ private:
     std::unique_ptr<PipeSignalIgnored> pipeSignal_;
     const posix::StopSignals signals_;  // from before the first start: none goes unseen
     bool signalTold_ = false;
-    bool outputBroken_[2] = {false, false};
     std::vector<std::unique_ptr<Program>> programs_;  // started and not yet ended
     ProcessId lastId_ = 0;
+    // Last, so that it finishes first: what it passes on comes before this program's
+    // later messages, while a reader gone still only makes writes fail.
+    posix::OutputWriter output_;
 };
 
 }  // namespace orvane
