@@ -36,6 +36,7 @@ common=(
   "128"
   "129"
   "130"
+  "131"
   "143"
   "orvane: "
   "fonts-ipafont-mincho"
@@ -43,8 +44,8 @@ common=(
   "日本語のフォント Ryumin-Light-RKSJ-H の代わりに Courier が使われました。"
   "-dQUIET"
 )
-english=("The previous PDF" "Checks before Ghostscript starts" "Several files" "Japanese fonts" "EXIT STATUS" "SIGTERM")
-japanese=("以前の PDF" "Ghostscript を起動する前の確認" "複数のファイル" "日本語のフォント" "終了ステータス" "SIGTERM")
+english=("The previous PDF" "Checks before Ghostscript starts" "Several files" "Japanese fonts" "EXIT STATUS" "SIGTERM" "SIGQUIT")
+japanese=("以前の PDF" "Ghostscript を起動する前の確認" "複数のファイル" "日本語のフォント" "終了ステータス" "SIGTERM" "SIGQUIT")
 
 check() {
   local page=$1 locale=$2
