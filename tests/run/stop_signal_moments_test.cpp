@@ -24,7 +24,8 @@ const std::string kBPdf = R"(C:\Work\b.pdf)";
 constexpr int kTerminate = 15;
 constexpr int kQuit = 3;
 
-// The first word of each step the user would see ("gs", "msg", "open", …).
+// The first word of each step the user would see ("gs", "msg", "open", …; "create" is
+// the hidden settings window that owns the desktop's calls).
 std::vector<std::string> stepKinds(const FakePlatform& platform) {
     std::vector<std::string> kinds;
     for (const std::string& step : trace(platform)) kinds.push_back(step.substr(0, step.find(' ')));
@@ -54,8 +55,9 @@ struct Moment {
 };
 
 void sourcesStay(FakePlatform& platform) {
-    for (const std::string& file : {kA, kB})
+    for (const std::string& file : {kA, kB}) {
         if (platform.diskFiles.count(file) > 0) EXPECT_EQ(platform.diskFiles[file], "page") << file;
+    }
 }
 
 const Moment kMoments[] = {
@@ -83,7 +85,7 @@ const Moment kMoments[] = {
          platform.stopSignalDuring("chooseFolder", 1, kTerminate);
          return platform;
      },
-     kTerminate, {"browse"}, nullptr},
+     kTerminate, {"create", "browse"}, nullptr},
     {"whileTheFirstFilesPdfEndIsChecked",
      [] {
          FakePlatform platform = twoDropped(kAll);
@@ -137,21 +139,21 @@ const Moment kMoments[] = {
          platform.stopSignalDuring("shellOpen", 1, kTerminate);
          return platform;
      },
-     kTerminate, {"gs", "open"}, sourcesStay},
+     kTerminate, {"gs", "create", "open"}, sourcesStay},
     {"whileTheClipboardsMessageIsOpen",
      [] {
          FakePlatform platform = oneDropped(kAll);
          platform.stopSignalDuring("messageBox", 1, kTerminate);
          return platform;
      },
-     kTerminate, {"gs", "open", "clear", "set", "msg"}, sourcesStay},
+     kTerminate, {"gs", "create", "open", "clear", "set", "msg"}, sourcesStay},
     {"whileTheFirstSourceGoesToTheRecycleBin",
      [] {
          FakePlatform platform = twoDropped(kAll);
          platform.stopSignalDuring("moveToRecycleBin", 1, kTerminate);
          return platform;
      },
-     kTerminate, {"gs", "gs", "open", "open", "clear", "set", "msg", "recycle"},
+     kTerminate, {"gs", "gs", "create", "open", "open", "clear", "set", "msg", "recycle"},
      [](FakePlatform& platform) { EXPECT_EQ(platform.diskFiles[kB], "page"); }},
     {"whileTheFirstFailuresMessageIsOpen",
      [] {

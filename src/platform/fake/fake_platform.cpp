@@ -58,7 +58,8 @@ bool FakePlatform::record(const std::string& operation, std::vector<std::string>
     for (SignalMoment& moment : signalMoments_) {
         const bool names = moment.argument.empty() ||
                            std::find(values.begin(), values.end(), moment.argument) != values.end();
-        if (moment.operation == operation && names && ++moment.seen == moment.n) signalArrives(moment.signal);
+        if (catchingStopSignals && moment.operation == operation && names && ++moment.seen == moment.n)
+            signalArrives(moment.signal);
     }
     calls_.push_back({operation, std::move(values)});
     const int n = ++callCounts_[operation];

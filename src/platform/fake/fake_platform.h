@@ -76,7 +76,8 @@ public:
     int recycleResult = 0;        // moveToRecycleBin's value
 
     // A stop signal arrives during the n-th call (counted from 1) of the operation
-    // that names `argument` among its arguments (empty: any call), after it was
+    // that names `argument` among its arguments (empty: any call) made while a run
+    // catches the signals (a real one would end the program otherwise), after it was
     // recorded and before it returns: a message box or the folder chooser open then
     // closes (the chooser as if cancelled). stopSignal() tells it from then on.
     void stopSignalDuring(std::string operation, int n, int signal, std::string argument = {}) {
