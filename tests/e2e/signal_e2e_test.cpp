@@ -118,10 +118,10 @@ std::string signallingGhostscript(const char* signal, const std::string& signall
            "case $out in *" + signalledFor + ".pdf) kill -" + signal + " $PPID;; esac\n";
 }
 
-class OrvaneBetweenSteps : public OrvaneSignalled {
+class OrvaneBetweenSteps : public Orvane {
 protected:
     void SetUp() override {
-        OrvaneSignalled::SetUp();
+        Orvane::SetUp();
         settings("[Command]\nCopy=No\nOpen=Yes\nPDFOpen=Yes\nPSKill=Yes\n");
         for (const char* name : {"a", "b"}) writeFile(work() / (std::string(name) + ".ps"), "%!PS\nshowpage\n");
         tool("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened().string() + "'\n");
@@ -148,8 +148,9 @@ TEST_F(OrvaneBetweenSteps, ATerminateAfterGhostscriptEndsRunsNoCompletionAction)
     EXPECT_TRUE(fs::exists(work() / "a.ps"));
 }
 
-// Files run one after another (one processor): the signal after the first one's end
-// starts no second one.
+// Files run one after another (one processor): the signal as the first one ends
+// starts no second one. (The first may count as stopped, its PDF then taken back: the
+// signal came before it was seen to end.)
 TEST_F(OrvaneBetweenSteps, ATerminateBetweenTwoFilesStartsNoFurtherOne) {
     tool("gs", signallingGhostscript("TERM", "a"));
 
@@ -158,7 +159,6 @@ TEST_F(OrvaneBetweenSteps, ATerminateBetweenTwoFilesStartsNoFurtherOne) {
 
     ASSERT_TRUE(finished.exited) << finished.err;
     EXPECT_EQ(finished.status, 128 + SIGTERM) << finished.err;
-    EXPECT_TRUE(fs::exists(work() / "a.pdf"));
     EXPECT_FALSE(fs::exists(work() / "b.pdf"));
     EXPECT_FALSE(fs::exists(opened()));
     EXPECT_TRUE(trashIsEmpty());

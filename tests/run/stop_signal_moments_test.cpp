@@ -56,7 +56,9 @@ struct Moment {
 
 void sourcesStay(FakePlatform& platform) {
     for (const std::string& file : {kA, kB}) {
-        if (platform.diskFiles.count(file) > 0) EXPECT_EQ(platform.diskFiles[file], "page") << file;
+        if (platform.diskFiles.count(file) > 0) {
+            EXPECT_EQ(platform.diskFiles[file], "page") << file;
+        }
     }
 }
 
