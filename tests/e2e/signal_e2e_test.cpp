@@ -110,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A Ghostscript stand-in that writes a whole PDF and then, for the file named
 // `signalledFor` (every file: empty), sends this program `signal` right before it
-// ends: the signal lands between its end and the run's next step.
+// ends: the signal lands as Ghostscript ends, on the edge between it and the run's
+// next step (the moments after it are each checked on the fake, in
+// stop_signal_moments_test.cpp).
 std::string signallingGhostscript(const char* signal, const std::string& signalledFor = {}) {
     return std::string("#!/bin/sh\n") +
            "for a in \"$@\"; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
@@ -133,8 +135,8 @@ protected:
     }
 };
 
-// Ghostscript has ended and the run goes on to the PDF's end check and the completion
-// actions when the signal comes: none of them runs, and nothing is shown.
+// Ghostscript ends as the signal comes, and the run would go on to the PDF's end check
+// and the completion actions: none of them runs, and nothing is shown.
 TEST_F(OrvaneBetweenSteps, ATerminateAfterGhostscriptEndsRunsNoCompletionAction) {
     tool("gs", signallingGhostscript("TERM"));
 
