@@ -111,6 +111,15 @@ public:
     // Ends the process at once with the given status.
     [[noreturn]] virtual void endProcess(int status) = 0;
 
+    // While caught, a stop signal (POSIX: SIGTERM, SIGINT, SIGHUP, SIGQUIT) no longer
+    // ends the process: it is kept for stopSignal(), stops the running programs and
+    // closes an open message box or folder chooser. One the program was started to
+    // ignore stays ignored. Platforms without such signals (Windows) do nothing.
+    virtual void catchStopSignals(bool catching) { (void)catching; }
+    // The first stop signal that arrived since they were last caught; 0 while none
+    // did, and always on platforms without them.
+    virtual int stopSignal() const { return 0; }
+
 protected:
     ~ProcessContext() = default;
 };

@@ -32,7 +32,7 @@ struct ProcessEvent {
     enum class Kind {
         Output,      // `process` wrote `bytes` on `stream` (0 standard output, 1 standard error)
         Ended,       // `process` ended as `exit` says; nothing more comes of it
-        StopSignal,  // this program was asked to end by `signal` (POSIX: SIGTERM, SIGINT, SIGHUP)
+        StopSignal,  // this program was asked to end by `signal` (POSIX: SIGTERM, SIGINT, SIGHUP, SIGQUIT)
     };
     Kind kind = Kind::Output;
     ProcessId process = 0;

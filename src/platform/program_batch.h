@@ -47,7 +47,7 @@ struct ProgramExit {
     Kind kind = Kind::Exited;
     int exitCode = 0;
     // With Cancelled: the signal number when not the person's "中止" but a signal to
-    // this program (SIGTERM, SIGINT, SIGHUP) while the started one ran had it stopped.
+    // this program (SIGTERM, SIGINT, SIGHUP, SIGQUIT) while the started one ran had it stopped.
     // 0 otherwise, and always on platforms without signals.
     int stopSignal = 0;
     bool succeeded() const { return kind == Kind::Exited && exitCode == 0; }

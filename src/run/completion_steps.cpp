@@ -26,13 +26,17 @@ Next CompletionSteps::run(const RunSettings& settings) {
     if (isOn(settings.CmdCopy) && copyCommands() == Next::Ended) return Next::Ended;
     if (drop_.anyConverted() && isOn(settings.CmdPSKill) && recycleInputs() == Next::Ended) return Next::Ended;
     // The folder step's route goes on into the ending sequence after its message.
-    return isOn(settings.CmdOpen) ? openFolders() : Next::GoOn;
+    return isOn(settings.CmdOpen) ? openFolders() : stopped();
 }
+
+// Asked before every action: one a stop signal came before is not carried out.
+Next CompletionSteps::stopped() const { return routes_.stopSignalArrived() ? Next::Ended : Next::GoOn; }
 
 Next CompletionSteps::openPdfs() {
     routes_.arm(FailureRoutes::Route::Pdf);
     for (const Conversion& conversion : drop_.files) {
         if (!conversion.converted()) continue;
+        if (stopped() == Next::Ended) return Next::Ended;
         if (routes_.followIfFailed(shellOpen(conversion.pdf()), drop_.named(conversion)) == Next::Ended)
             return Next::Ended;
     }
@@ -46,7 +50,9 @@ Next CompletionSteps::copyCommands() {
         if (!commands.empty()) commands += lineBreakOf(files_.pathStyle());
         commands += conversion.ghostscript->command;
     }
-    if (routes_.followIfFailed(desktop_.clearClipboard()) == Next::Ended) return Next::Ended;
+    if (stopped() == Next::Ended) return Next::Ended;
+    if (routes_.followIfFailed(desktop_.clearClipboard()) == Next::Ended || stopped() == Next::Ended)
+        return Next::Ended;
     const Status placed = desktop_.setClipboardText(commands);
     if (routes_.followIfFailed(placed) == Next::Ended) return Next::Ended;
     // Only say the command is on the clipboard when it really is.
@@ -61,7 +67,7 @@ Next CompletionSteps::recycleInputs() {
         for (const Conversion& conversion : drop_.files)
             if (conversion.converted() && isLink(conversion.input) == links) order.push_back(&conversion);
     for (const Conversion* conversion : order)
-        if (recycle(*conversion) == Next::Ended) return Next::Ended;
+        if (stopped() == Next::Ended || recycle(*conversion) == Next::Ended) return Next::Ended;
     return Next::GoOn;
 }
 
@@ -94,6 +100,7 @@ Next CompletionSteps::openFolders() {
         const std::string& folder = conversion.outFolder;
         if (std::find(opened.begin(), opened.end(), folder) != opened.end()) continue;
         opened.push_back(folder);
+        if (stopped() == Next::Ended) return Next::Ended;
         routes_.arm(FailureRoutes::Route::Folder, folder);
         if (routes_.followIfFailed(shellOpen(folder)) == Next::Ended) return Next::Ended;
     }

@@ -21,6 +21,7 @@ public:
     Next run(const RunSettings& settings);
 
 private:
+    Next stopped() const;
     Next openPdfs();
     Next copyCommands();
     Next recycleInputs();

@@ -21,7 +21,8 @@ Next ConversionChecks::checkEach(bool ownFolders) {
     std::vector<std::string> pdfsMade;  // where the files that convert put their PDFs
     for (std::size_t i = 0; i < drop_.files.size(); ++i) {
         Conversion& conversion = drop_.files[i];
-        const Verdict verdict = check(conversion, ownFolders, {inputs, i, pdfsMade});
+        const Verdict verdict = routes_.stopSignalArrived() ? Verdict::RunEnded
+                                                            : check(conversion, ownFolders, {inputs, i, pdfsMade});
         if (verdict == Verdict::RunEnded) {
             refusals_.reset();
             return Next::Ended;
@@ -121,6 +122,7 @@ Next ConversionChecks::tellRefusals() {
     if (!refusals_) return Next::GoOn;
     const std::vector<std::string> lines = std::move(*refusals_);
     refusals_.reset();
+    if (routes_.stopSignalArrived()) return Next::Ended;
     if (lines.empty()) return Next::GoOn;
     // Whoever started the drop from a terminal gets every line, however many.
     for (const std::string& line : lines) diagnostics_.reportFailure(line);

@@ -13,6 +13,21 @@ namespace {
 
 using Route = FailureRoutes::Route;
 
+// The stop signals are caught for as long as the run lasts, from before its checks:
+// one that comes at any moment ends the run at its next step, with things put back,
+// instead of ending the program at once with the previous PDF aside or Ghostscript
+// running on.
+class StopSignalsCaught {
+public:
+    explicit StopSignalsCaught(ProcessContext& process) : process_(process) { process_.catchStopSignals(true); }
+    ~StopSignalsCaught() { process_.catchStopSignals(false); }
+    StopSignalsCaught(const StopSignalsCaught&) = delete;
+    StopSignalsCaught& operator=(const StopSignalsCaught&) = delete;
+
+private:
+    ProcessContext& process_;
+};
+
 std::string conversionFailureText(const ProgramExit& exit) {
     if (exit.kind == ProgramExit::Kind::Exited)
         return std::string(message::kConversionFailed) + "（Ghostscript の終了コード " +
@@ -29,26 +44,32 @@ ConversionRun::ConversionRun(RunPlaces places, const RunSettings& settings, Drop
       settings_(settings),
       drop_(std::move(drop)),
       leadFolder_(std::move(leadFolder)),
-      routes_(places.platform.pathStyle(), places.platform, places.notices, places.forms),
+      routes_(places.platform.pathStyle(), places.platform, places.platform, places.notices, places.forms),
       checks_(places.platform, places.platform, routes_, drop_) {}
 
 RunResult ConversionRun::run() {
-    // A file that is not there is said before Select mode asks for a folder for it.
-    if (drop_.files.size() == 1 && checks_.inputReady(drop_.files.front()) != Verdict::Convert) {
-        routes_.endingSequence();
-        return ended();
-    }
-    if (!resolveOutputFolder()) return ended();
-    if (!chosenFolder_.empty() && checks_.outputFolderReady(chosenFolder_) != Verdict::Convert) {
-        routes_.endingSequence();
-        return ended();
-    }
-    if (checks_.checkEach(chosenFolder_.empty()) == Next::Ended || convertEach() == Next::Ended) return ended();
-    // Not one file got as far as Ghostscript: nothing to complete.
-    if (drop_.anyStarted() && CompletionSteps(platform_, platform_, platform_, forms_, routes_, drop_).run(settings_) == Next::Ended)
-        return ended();
-    routes_.endingSequence();
+    const StopSignalsCaught caught(platform_);
+    // The ending sequence does nothing once a stop signal arrived.
+    if (steps() == Ending::WithSequence) routes_.endingSequence();
     return ended();
+}
+
+ConversionRun::Ending ConversionRun::steps() {
+    // A file that is not there is said before Select mode asks for a folder for it.
+    if (drop_.files.size() == 1 && checks_.inputReady(drop_.files.front()) != Verdict::Convert)
+        return Ending::WithSequence;
+    if (routes_.stopSignalArrived()) return Ending::Over;
+    if (!resolveOutputFolder()) return Ending::WithSequence;  // cancelled, or closed by a stop signal
+    if (!chosenFolder_.empty() && checks_.outputFolderReady(chosenFolder_) != Verdict::Convert)
+        return Ending::WithSequence;
+    if (routes_.stopSignalArrived() || checks_.checkEach(chosenFolder_.empty()) == Next::Ended ||
+        convertEach() == Next::Ended)
+        return Ending::Over;
+    // Not one file got as far as Ghostscript: nothing to complete.
+    if (drop_.anyStarted() &&
+        CompletionSteps(platform_, platform_, platform_, forms_, routes_, drop_).run(settings_) == Next::Ended)
+        return Ending::Over;
+    return Ending::WithSequence;
 }
 
 bool ConversionRun::resolveOutputFolder() {
@@ -62,10 +83,7 @@ bool ConversionRun::resolveOutputFolder() {
         const Outcome<WindowHandle> owner = forms_.settingsHandle();
         const std::string chosen =
             folder_.BrowseForFolder(owner ? *owner : WindowHandle{0}, kChooseOutputFolderTitle, leadFolder_);
-        if (chosen.empty()) {
-            routes_.endingSequence();
-            return false;
-        }
+        if (chosen.empty()) return false;
         folder = chosen + separator;
     } else {
         folder = mode + separator;
@@ -91,11 +109,11 @@ Next ConversionRun::convertEach() {
     // are processors, and never more than there are files.
     const unsigned atOnce = std::clamp(platform_.processorCount(), 1u, static_cast<unsigned>(files));
     frmProgress progress(platform_);
-    GhostscriptBatch batch(platform_, platform_, drop_, *ghostscript, progress);
+    GhostscriptBatch batch(platform_, platform_, platform_, drop_, *ghostscript, progress);
     platform_.runPrograms(batch, atOnce, progress);
     // The person or the session asked the program itself to end: it ends now, without
     // a word and without anything further, as a program ended by that signal would.
-    if (drop_.stopSignal() != 0) return Next::Ended;
+    if (drop_.stopSignal() != 0 || routes_.stopSignalArrived()) return Next::Ended;
 
     // Told in the order of the files, whatever order Ghostscript finished them in.
     for (const Conversion& conversion : drop_.files)
@@ -135,6 +153,7 @@ Next ConversionRun::tellOutcome(const Conversion& conversion) {
 
 RunResult ConversionRun::ended() const {
     // The status a shell gives a program that a signal ended.
+    if (const int signal = platform_.stopSignal(); signal != 0) return RunResult{128 + signal};
     if (const int signal = drop_.stopSignal(); signal != 0) return RunResult{128 + signal};
     return RunResult{drop_.allConverted() && !routes_.failureReported() ? 0 : 1};
 }

@@ -40,8 +40,12 @@ public:
     RunResult run();
 
 private:
+    // How the steps ended: the ending sequence (closing the windows) follows, or the
+    // run is over already.
+    enum class Ending { WithSequence, Over };
+    Ending steps();
     // The folder chosen for all the files (Select and the fixed mode), or each file's
-    // own; false: the user cancelled, and the run has ended.
+    // own; false: the user cancelled, and the run ends.
     bool resolveOutputFolder();
     // Runs Ghostscript on the files not refused, several at once, then tells what
     // became of each.

@@ -16,8 +16,9 @@ std::string withLine(const std::string& text, const std::string& line) {
 
 }  // namespace
 
-FailureRoutes::FailureRoutes(PathStyle pathStyle, Diagnostics& diagnostics, Notices& notices, Forms& forms)
-    : pathStyle_(pathStyle), diagnostics_(diagnostics), notices_(notices), forms_(forms) {}
+FailureRoutes::FailureRoutes(PathStyle pathStyle, const ProcessContext& process, Diagnostics& diagnostics,
+                             Notices& notices, Forms& forms)
+    : pathStyle_(pathStyle), process_(process), diagnostics_(diagnostics), notices_(notices), forms_(forms) {}
 
 void FailureRoutes::arm(Route route, std::string subject) {
     route_ = route;
@@ -25,10 +26,11 @@ void FailureRoutes::arm(Route route, std::string subject) {
 }
 
 Next FailureRoutes::follow(const Failure& failure, const std::string& file) {
+    if (stopSignalArrived()) return Next::Ended;
     report(failure);
     if (route_ == Route::None) return Next::Ended;
     // A failure while the route's own message is shown is not routed again.
-    if (!notices_.tell(withLine(message(file), explanationOf(failure)))) return Next::Ended;
+    if (!notices_.tell(withLine(message(file), explanationOf(failure))) || stopSignalArrived()) return Next::Ended;
     if (route_ != Route::Ghostscript) return Next::GoOn;
     // The run ends with its windows closed; a window that does not close now is only
     // reported, as nothing is left to tell.
@@ -44,7 +46,9 @@ Next FailureRoutes::followIfFailed(const Status& operation, const std::string& f
 }
 
 Next FailureRoutes::tell(const std::string& text, const std::string& file, const std::string& detail) {
-    return followIfFailed(notices_.tell(withLine(withFile(text, file), detail)), file);
+    if (stopSignalArrived()) return Next::Ended;
+    const Status told = notices_.tell(withLine(withFile(text, file), detail));
+    return stopSignalArrived() ? Next::Ended : followIfFailed(told, file);
 }
 
 Next FailureRoutes::tellFailure(const std::string& text, const std::string& file, const std::string& detail) {
@@ -53,6 +57,7 @@ Next FailureRoutes::tellFailure(const std::string& text, const std::string& file
 }
 
 void FailureRoutes::endingSequence() {
+    if (stopSignalArrived()) return;
     closeWindows([this](const Failure& failure) { return follow(failure); });
 }
 

@@ -29,8 +29,9 @@ public:
     };
 
     // Messages go to `notices`; the reasons of failures to the platform, for whoever
-    // looks after the program.
-    FailureRoutes(PathStyle pathStyle, Diagnostics& diagnostics, Notices& notices, Forms& forms);
+    // looks after the program. `process` tells whether a stop signal arrived.
+    FailureRoutes(PathStyle pathStyle, const ProcessContext& process, Diagnostics& diagnostics, Notices& notices,
+                  Forms& forms);
 
     // `subject` is what the route's message names whatever failed: the output folder
     // for the folder route, nothing for the others.
@@ -56,6 +57,12 @@ public:
     // A failure was met: told to the user or handed to the platform.
     bool failureReported() const { return failureReported_; }
 
+    // A stop signal arrived: the run ends at the step it is in, as a program ended by
+    // that signal would, without a word and without anything further. Every route
+    // ends so, before its message and after it (a box open when the signal came has
+    // closed); the steps ask it between their actions.
+    bool stopSignalArrived() const { return process_.stopSignal() != 0; }
+
 private:
     // Closes the version window, then the settings window; `failed` says whether the
     // closing goes on after a window that did not close.
@@ -64,6 +71,7 @@ private:
     std::string message(const std::string& file) const;
 
     PathStyle pathStyle_;
+    const ProcessContext& process_;
     Diagnostics& diagnostics_;
     Notices& notices_;
     Forms& forms_;

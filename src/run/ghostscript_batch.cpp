@@ -15,9 +15,9 @@ constexpr std::size_t kPdfTailBytes = 1024;
 
 }  // namespace
 
-GhostscriptBatch::GhostscriptBatch(FileSystem& files, Diagnostics& diagnostics, Drop& drop, GhostscriptProgram ghostscript,
-                                   frmProgress& progress)
-    : files_(files), diagnostics_(diagnostics), drop_(drop), ghostscript_(std::move(ghostscript)), progress_(progress),
+GhostscriptBatch::GhostscriptBatch(const ProcessContext& process, FileSystem& files, Diagnostics& diagnostics,
+                                   Drop& drop, GhostscriptProgram ghostscript, frmProgress& progress)
+    : process_(process), files_(files), diagnostics_(diagnostics), drop_(drop), ghostscript_(std::move(ghostscript)), progress_(progress),
       total_(sizeOf(drop)) {
     progress_.ShowFinished(0, total_);
 }
@@ -32,6 +32,11 @@ std::optional<ProgramCall> GhostscriptBatch::next() {
     // for another run, as they would have one after another.
     if (startFailed_) return std::nullopt;
     while (nextFile_ < drop_.files.size()) {
+        // A stop signal that came between two files (while the previous PDF was put
+        // back or the last one's output passed on) starts none: the files not started
+        // are left as they were. One that comes after the check below finds the
+        // program started, which the stop then ends, its previous PDF put back.
+        if (process_.stopSignal() != 0) return std::nullopt;
         const int index = static_cast<int>(++nextFile_);
         Conversion& conversion = drop_.files[static_cast<std::size_t>(index) - 1];
         if (conversion.refused) continue;
@@ -40,6 +45,10 @@ std::optional<ProgramCall> GhostscriptBatch::next() {
             conversion.pdfNotKept = true;
             settled();
             continue;
+        }
+        if (process_.stopSignal() != 0) {
+            previous->restore();  // the signal came while it was put aside
+            return std::nullopt;
         }
         kept_.emplace(index, std::move(previous));
         return callFor(conversion, index);

@@ -18,8 +18,10 @@ namespace orvane {
 
 class GhostscriptBatch final : public ProgramBatch {
 public:
-    // `drop`: its files not refused are converted, and get their outcome.
-    GhostscriptBatch(FileSystem& files, Diagnostics& diagnostics, Drop& drop, GhostscriptProgram ghostscript, frmProgress& progress);
+    // `drop`: its files not refused are converted, and get their outcome. No file
+    // starts once `process` has had a stop signal.
+    GhostscriptBatch(const ProcessContext& process, FileSystem& files, Diagnostics& diagnostics, Drop& drop,
+                     GhostscriptProgram ghostscript, frmProgress& progress);
     GhostscriptBatch(const GhostscriptBatch&) = delete;
     GhostscriptBatch& operator=(const GhostscriptBatch&) = delete;
 
@@ -35,6 +37,7 @@ private:
     bool pdfComplete(const std::string& pdf);
     void settled();
 
+    const ProcessContext& process_;
     FileSystem& files_;
     Diagnostics& diagnostics_;
     Drop& drop_;

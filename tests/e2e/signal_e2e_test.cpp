@@ -103,8 +103,125 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SignalCase{"terminate", SIGTERM, false, false},
                     SignalCase{"hangUp", SIGHUP, false, false},
                     SignalCase{"ctrlCInTheTerminal", SIGINT, true, false},
+                    SignalCase{"ctrlBackslashInTheTerminal", SIGQUIT, true, false},
                     SignalCase{"terminateWithTheProgressWindow", SIGTERM, false, true},
                     SignalCase{"ctrlCWithTheProgressWindow", SIGINT, true, true}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+// A Ghostscript stand-in that writes a whole PDF and then, for the file named
+// `signalledFor` (every file: empty), sends this program `signal` right before it
+// ends: the signal lands as Ghostscript ends, on the edge between it and the run's
+// next step (the moments after it are each checked on the fake, in
+// stop_signal_moments_test.cpp).
+std::string signallingGhostscript(const char* signal, const std::string& signalledFor = {}) {
+    return std::string("#!/bin/sh\n") +
+           "for a in \"$@\"; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
+           "printf '%%PDF-1.7\\n%%%%EOF\\n' > \"$out\"\n"
+           "case $out in *" + signalledFor + ".pdf) kill -" + signal + " $PPID;; esac\n";
+}
+
+class OrvaneBetweenSteps : public Orvane {
+protected:
+    void SetUp() override {
+        Orvane::SetUp();
+        settings("[Command]\nCopy=No\nOpen=Yes\nPDFOpen=Yes\nPSKill=Yes\n");
+        for (const char* name : {"a", "b"}) writeFile(work() / (std::string(name) + ".ps"), "%!PS\nshowpage\n");
+        tool("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened().string() + "'\n");
+    }
+    fs::path opened() const { return root_ / "opened.log"; }
+
+    Finished run(std::vector<std::string> argv, bool display = false) const {
+        return runProcess({std::move(argv), environment(display, standardPath()), work()});
+    }
+};
+
+// Ghostscript ends as the signal comes, and the run would go on to the PDF's end check
+// and the completion actions: none of them runs, and nothing is shown.
+TEST_F(OrvaneBetweenSteps, ATerminateAfterGhostscriptEndsRunsNoCompletionAction) {
+    tool("gs", signallingGhostscript("TERM"));
+
+    const Finished finished = run({program().string(), (work() / "a.ps").string()}, true);
+
+    ASSERT_TRUE(finished.exited) << finished.err;
+    EXPECT_EQ(finished.status, 128 + SIGTERM) << finished.err;
+    EXPECT_EQ(finished.err.find(kTitle), std::string::npos) << finished.err;  // no message
+    EXPECT_FALSE(fs::exists(opened()));  // neither the PDF nor the folder opened
+    EXPECT_TRUE(trashIsEmpty());
+    EXPECT_TRUE(fs::exists(work() / "a.ps"));
+}
+
+// Files run one after another (one processor): the signal as the first one ends
+// starts no second one. (The first may count as stopped, its PDF then taken back: the
+// signal came before it was seen to end.)
+TEST_F(OrvaneBetweenSteps, ATerminateBetweenTwoFilesStartsNoFurtherOne) {
+    tool("gs", signallingGhostscript("TERM", "a"));
+
+    const Finished finished = run({"taskset", "-c", "0", program().string(), (work() / "a.ps").string(),
+                                   (work() / "b.ps").string()});
+
+    ASSERT_TRUE(finished.exited) << finished.err;
+    EXPECT_EQ(finished.status, 128 + SIGTERM) << finished.err;
+    EXPECT_FALSE(fs::exists(work() / "b.pdf"));
+    EXPECT_FALSE(fs::exists(opened()));
+    EXPECT_TRUE(trashIsEmpty());
+}
+
+// A message box open when the signal comes closes, and the run ends there: the
+// folder it would open after the box stays unopened.
+TEST_F(OrvaneBetweenSteps, ATerminateClosesAnOpenMessageBoxAndEndsTheRun) {
+    tool("gs", "#!/bin/sh\nexit 1\n");  // fails: its message box comes
+    Launch launch{{program().string(), (work() / "a.ps").string()}, environment(true, standardPath()), work()};
+    launch.patience = std::chrono::seconds(25);
+    const std::vector<std::string> display = launch.environment;
+    bool sent = false;
+    launch.whileRunning = [&](pid_t orvane) {
+        if (sent || !progressWindowShows(display)) return;  // the box carries the program's title
+        ::kill(orvane, SIGTERM);
+        sent = true;
+    };
+
+    const Finished finished = runProcess(launch);
+
+    ASSERT_TRUE(sent) << "no message box showed\n" << finished.err;
+    ASSERT_TRUE(finished.exited) << finished.err;
+    EXPECT_EQ(finished.status, 128 + SIGTERM) << finished.err;
+    EXPECT_FALSE(fs::exists(opened()));
+    EXPECT_TRUE(fs::exists(work() / "a.ps"));
+}
+
+// Signals the program was started to ignore stay ignored: nohup's hang-up, and the
+// interrupt and quit a shell without job control leaves ignored for a job it starts
+// in the background. The run goes on to its end and its actions.
+struct IgnoredCase {
+    const char* label;
+    const char* signal;
+    std::vector<std::string> starter;  // words before the program and its file
+    friend std::ostream& operator<<(std::ostream& out, const IgnoredCase& row) { return out << row.label; }
+};
+
+class OrvaneIgnoring : public OrvaneBetweenSteps, public testing::WithParamInterface<IgnoredCase> {};
+
+TEST_P(OrvaneIgnoring, LivesThroughTheSignalItWasStartedToIgnore) {
+    const IgnoredCase& c = GetParam();
+    tool("gs", signallingGhostscript(c.signal));
+    std::vector<std::string> argv = c.starter;
+    argv.push_back(program().string());
+    argv.push_back((work() / "a.ps").string());
+
+    const Finished finished = run(argv, true);
+
+    ASSERT_TRUE(finished.exited) << finished.err;
+    EXPECT_EQ(finished.status, 0) << finished.err;
+    EXPECT_TRUE(waitFor([&] { return readFile(opened()).find("a.pdf") != std::string::npos; }));  // opened
+    EXPECT_FALSE(fs::exists(work() / "a.ps"));  // thrown away as asked
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ignored, OrvaneIgnoring,
+    testing::Values(IgnoredCase{"hangUpUnderNohup", "HUP", {"nohup"}},
+                    // "$0" and "$1" are the program and its file, handed over as words.
+                    IgnoredCase{"interruptInABackgroundJob", "INT", {"sh", "-c", "\"$0\" \"$1\" & wait $!"}},
+                    IgnoredCase{"quitInABackgroundJob", "QUIT", {"sh", "-c", "\"$0\" \"$1\" & wait $!"}}),
     [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace

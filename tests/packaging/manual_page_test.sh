@@ -37,6 +37,7 @@ common=(
   "128"
   "129"
   "130"
+  "131"
   "143"
   "orvane: "
   "fonts-ipafont-mincho"
@@ -47,8 +48,8 @@ common=(
   "1 MB"
   "stty tostop"
 )
-english=("The previous PDF" "Checks before Ghostscript starts" "Several files" "Japanese fonts" "EXIT STATUS" "SIGTERM" "Output nobody reads")
-japanese=("以前の PDF" "Ghostscript を起動する前の確認" "複数のファイル" "日本語のフォント" "終了ステータス" "SIGTERM" "読まれない出力")
+english=("The previous PDF" "Checks before Ghostscript starts" "Several files" "Japanese fonts" "EXIT STATUS" "SIGTERM" "SIGQUIT" "Output nobody reads")
+japanese=("以前の PDF" "Ghostscript を起動する前の確認" "複数のファイル" "日本語のフォント" "終了ステータス" "SIGTERM" "SIGQUIT" "読まれない出力")
 
 check() {
   local page=$1 locale=$2

@@ -55,6 +55,12 @@ Failure FakePlatform::failure(const std::string& operation) const {
 }
 
 bool FakePlatform::record(const std::string& operation, std::vector<std::string> values) {
+    for (SignalMoment& moment : signalMoments_) {
+        const bool names = moment.argument.empty() ||
+                           std::find(values.begin(), values.end(), moment.argument) != values.end();
+        if (catchingStopSignals && moment.operation == operation && names && ++moment.seen == moment.n)
+            signalArrives(moment.signal);
+    }
     calls_.push_back({operation, std::move(values)});
     const int n = ++callCounts_[operation];
     return failing_.count(operation) > 0 || failingCalls_.count({operation, n}) > 0;
@@ -176,6 +182,7 @@ void FakePlatform::reportFailure(const std::string& reason) { record("reportFail
 Outcome<std::optional<std::string>> FakePlatform::chooseFolder(WindowHandle owner, const std::string& title,
                                                                const std::string& startFolder) {
     if (record("chooseFolder", {handleText(owner), title, startFolder})) return failure("chooseFolder");
+    if (stopSignal_ != 0) return std::optional<std::string>();  // closed by the signal
     switch (folderAnswer) {
         case FolderAnswer::Choose:
             return std::optional<std::string>(chosenFolder);
@@ -197,6 +204,15 @@ Outcome<std::unique_ptr<NativeWindow>> FakePlatform::createWindow(const WindowLa
 int FakePlatform::runEventLoop() {
     record("runEventLoop", {});
     return 0;
+}
+
+void FakePlatform::catchStopSignals(bool catching) {
+    // A run that begins catching them begins without one, as a process does.
+    if (catching && !catchingStopSignals) {
+        stopSignal_ = 0;
+        ++stopSignalCatches;
+    }
+    catchingStopSignals = catching;
 }
 
 void FakePlatform::endProcess(int status) {

@@ -75,6 +75,23 @@ public:
     std::function<void()> personWhileShown;
     int recycleResult = 0;        // moveToRecycleBin's value
 
+    // A stop signal arrives during the n-th call (counted from 1) of the operation
+    // that names `argument` among its arguments (empty: any call) made while a run
+    // catches the signals (a real one would end the program otherwise), after it was
+    // recorded and before it returns: a message box or the folder chooser open then
+    // closes (the chooser as if cancelled). stopSignal() tells it from then on.
+    void stopSignalDuring(std::string operation, int n, int signal, std::string argument = {}) {
+        signalMoments_.push_back({std::move(operation), std::move(argument), n, signal});
+    }
+    // A stop signal arrives now (the first one stays).
+    void signalArrives(int signal) {
+        if (stopSignal_ == 0) stopSignal_ = signal;
+    }
+    // Whether the stop signals are caught now (catchStopSignals), and how often a run
+    // began catching them.
+    bool catchingStopSignals = false;
+    int stopSignalCatches = 0;
+
     // NoFileSystemPath: the person chose an item such as "This PC", which the seam
     // answers as it answers a cancel.
     enum class FolderAnswer { Choose, Cancel, NoFileSystemPath };
@@ -189,6 +206,8 @@ public:
                                                         WindowEventSink& events) override;
     int runEventLoop() override;
     [[noreturn]] void endProcess(int status) override;
+    void catchStopSignals(bool catching) override;
+    int stopSignal() const override { return stopSignal_; }
 
 private:
     friend class FakeWindow;
@@ -221,6 +240,12 @@ private:
     std::set<std::pair<std::string, int>> failingCalls_;
     std::map<std::string, std::pair<FailureKind, std::string>> failureKinds_;
     std::map<std::string, int> callCounts_;
+    struct SignalMoment {
+        std::string operation, argument;
+        int n = 0, signal = 0, seen = 0;
+    };
+    std::vector<SignalMoment> signalMoments_;
+    int stopSignal_ = 0;
     WindowHandle nextWindow_ = 0x100;
     std::map<std::string, std::uint64_t> fileIndexes_;  // a number for each path that fileFacts saw
     std::vector<FakeWindow*> windows_;  // not owned: the core owns its windows

@@ -83,6 +83,11 @@ void FakeProcesses::setReading(ProcessId process, bool reading) {
 
 std::vector<ProcessEvent> FakeProcesses::wait(std::optional<Clock::time_point> until) {
     std::vector<ProcessEvent> events;
+    if (const int signal = stopSignal_ && !stopSignalTold_ ? stopSignal_() : 0; signal != 0) {
+        stopSignalTold_ = true;
+        events.push_back({.kind = ProcessEvent::Kind::StopSignal, .signal = signal});
+        return events;
+    }
     const std::optional<Clock::time_point> due = nextDue();
     if (due && *due <= now_) {
         playNow(events);
@@ -148,6 +153,7 @@ void FakeProcesses::end(ProcessId id, Playing& program, std::vector<ProcessEvent
     if (program.script.stopSignalAtEnd && !program.endsStoppedAt) {
         // The signal and this program's end come together, so that it ends before
         // the programs the stop then ends, as the tests that script it expect.
+        stopSignalTold_ = stopSignalTold_ || *program.script.stopSignalAtEnd != 0;
         events.push_back({.kind = ProcessEvent::Kind::StopSignal, .signal = *program.script.stopSignalAtEnd});
         events.push_back({.kind = ProcessEvent::Kind::Ended, .process = id, .exit = kKilled});
         return;

@@ -72,6 +72,11 @@ public:
     Clock::time_point now() const override { return now_; }
     void passOn(int stream, std::string_view bytes) override;
 
+    // Where a stop signal to this program shows (the fake platform's, scripted): once
+    // it says one arrived, the next wait() tells it before anything else, as the real
+    // processes tell theirs from the signals' pipe.
+    void hearStopSignalsFrom(std::function<int()> arrived) { stopSignal_ = std::move(arrived); }
+
     // --- what the tests look at
     unsigned mostAtOnce() const { return mostAtOnce_; }
     // Whether every running program has played all its steps.
@@ -104,6 +109,8 @@ private:
 
     FakeScripter scripter_;
     FakeTurnKeeper turns_;
+    std::function<int()> stopSignal_;
+    bool stopSignalTold_ = false;
     Clock::time_point now_{};
     std::vector<Playing> programs_;  // every one started, in order; its ProcessId is its place + 1
     unsigned mostAtOnce_ = 0;

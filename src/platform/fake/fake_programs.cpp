@@ -18,13 +18,18 @@ public:
     BatchPlay(FakePlatform& platform, ProgramBatch& batch, ProgressSink& sink)
         : processes([this](const ProgramCall& call) { return platform_.scriptFor(call); },
                     [this](const std::vector<const ProgramCall*>& waiting) { return nextToEnd(waiting); }),
-          platform_(platform), batch_(batch), sink_(sink) {}
+          platform_(platform), batch_(batch), sink_(sink) {
+        processes.hearStopSignalsFrom([this] { return platform_.stopSignal(); });
+    }
 
     FakeProcesses processes;
 
     std::optional<ProgramCall> next() override { return batch_.next(); }
 
     void ended(const ProgramCall& call, const Outcome<ProgramExit>& exit) override {
+        // A scripted stop signal is the process's, as a real one is.
+        if (exit && exit->kind == ProgramExit::Kind::Cancelled && exit->stopSignal != 0)
+            platform_.signalArrives(exit->stopSignal);
         if (exit) {
             ++ends_;
             if (platform_.programWritesOutput) platform_.playGhostscript(call, *exit);

@@ -41,13 +41,18 @@ public:
     // it decides which clipboard keeper serves the session.
     virtual std::string platformName() const = 0;
 
+    // The dialogs below close by themselves (the folder chooser as if cancelled) once
+    // `closeWhenReadable` (-1: none) can be read: the stop signals' pipe, so that a
+    // signal that comes while one is open ends the run instead of waiting for the person.
+
     // Running: OK only, no icon; blocks until closed. An owner (0: none) is blocked meanwhile.
-    virtual void messageBox(const std::string& caption, const std::string& text, WindowHandle owner) = 0;
+    virtual void messageBox(const std::string& caption, const std::string& text, WindowHandle owner,
+                            int closeWhenReadable) = 0;
 
     // Running: the modal folder chooser, owned by owner (0: none), showing startFolder
     // when it is a folder. The chosen folder, or nothing on cancel.
     virtual std::optional<std::string> chooseFolder(WindowHandle owner, const std::string& title,
-                                                    const std::string& startFolder) = 0;
+                                                    const std::string& startFolder, int closeWhenReadable) = 0;
 
     // Without a running toolkit the window exists as data only, with handle 0.
     virtual Outcome<std::unique_ptr<NativeWindow>> createWindow(const WindowLayout& layout,
@@ -61,7 +66,7 @@ public:
 
 // Raised whenever GuiToolkit changes, so that a module left over from another build
 // refuses to serve rather than call through a different table.
-inline constexpr int kGuiToolkitInterface = 4;
+inline constexpr int kGuiToolkitInterface = 5;
 
 // The module's one exported function. Returns a new toolkit, owned by the caller, or
 // nullptr when the caller was built for another interface.

@@ -13,6 +13,7 @@
 #include "platform/linux/gui_toolkit.h"
 #include "platform/linux/posix_process.h"
 #include "platform/linux/profile_file.h"
+#include "platform/linux/stop_signals.h"
 #include "platform/linux/toolkit_module.h"
 #include "platform/linux/user_folders.h"
 #include "platform/system_text.h"
@@ -231,7 +232,7 @@ Status LinuxPlatform::messageBox(const std::string& caption, const std::string& 
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return succeeded();
     }
-    gui->messageBox(caption, text, owner);
+    gui->messageBox(caption, text, owner, stopSignals_ ? stopSignals_->descriptor() : -1);
     return succeeded();
 }
 
@@ -258,8 +259,23 @@ Outcome<std::optional<std::string>> LinuxPlatform::chooseFolder(WindowHandle own
         return noDisplay;
     }
     // A start folder no file system can name opens the dialog where it opens by itself.
-    return gui->chooseFolder(owner, title, holdsNul(startFolder) ? std::string() : startFolder);
+    return gui->chooseFolder(owner, title, holdsNul(startFolder) ? std::string() : startFolder,
+                             stopSignals_ ? stopSignals_->descriptor() : -1);
 }
+
+// --- stop signals
+
+void LinuxPlatform::catchStopSignals(bool catching) {
+    if (catching == static_cast<bool>(stopSignals_)) return;
+    if (catching) {
+        stopSignals_ = std::make_unique<posix::StopSignals>();
+        return;
+    }
+    stopSignalAfterCatch_ = stopSignals_->received();
+    stopSignals_.reset();
+}
+
+int LinuxPlatform::stopSignal() const { return stopSignals_ ? stopSignals_->received() : stopSignalAfterCatch_; }
 
 // --- windows
 

@@ -28,6 +28,9 @@
 namespace orvane {
 
 class GuiToolkit;
+namespace posix {
+class StopSignals;
+}
 
 class LinuxPlatform : public Platform {
 public:
@@ -103,6 +106,10 @@ public:
     int runEventLoop() override;
 
     [[noreturn]] void endProcess(int status) override;
+    // SIGTERM, SIGINT, SIGQUIT and SIGHUP, each unless the program was started to
+    // ignore it (stop_signals.h).
+    void catchStopSignals(bool catching) override;
+    int stopSignal() const override;
 
 private:
     // The toolkit module, loaded on the first call; nullptr when it cannot be loaded.
@@ -119,6 +126,8 @@ private:
     mutable std::string executablePath_;  // read once, on the first call
     std::string lastReportedFailure_;  // a cause told twice in a row is told once
     std::unique_ptr<GuiToolkit> toolkit_;
+    std::unique_ptr<posix::StopSignals> stopSignals_;  // while caught
+    int stopSignalAfterCatch_ = 0;  // what the last catch caught
 };
 
 }  // namespace orvane

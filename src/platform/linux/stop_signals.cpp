@@ -14,7 +14,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::array<int, 3> kStopSignals{SIGTERM, SIGINT, SIGHUP};
+constexpr std::array<int, 4> kStopSignals{SIGTERM, SIGINT, SIGQUIT, SIGHUP};
 
 // What the handler, which may run on any thread, touches: a flag and a pipe.
 volatile sig_atomic_t caughtSignal = 0;
@@ -31,6 +31,7 @@ void caught(int signal) {
 }
 
 int wakeRead = -1;
+int catches = 0;  // StopSignals that exist now; only ever touched by the main thread
 std::array<struct sigaction, kStopSignals.size()> previous{};
 std::array<bool, kStopSignals.size()> installed{};
 
@@ -57,6 +58,7 @@ bool isStopSignal(int signal) {
 }
 
 StopSignals::StopSignals() {
+    if (catches++ > 0) return;
     caughtSignal = 0;
     if (!openWakePipe()) return;
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
@@ -74,7 +76,7 @@ StopSignals::StopSignals() {
 }
 
 StopSignals::~StopSignals() {
-    if (wakeRead < 0) return;
+    if (--catches > 0 || wakeRead < 0) return;
     for (std::size_t i = 0; i < kStopSignals.size(); ++i)
         if (installed[i]) ::sigaction(kStopSignals[i], &previous[i], nullptr);
     // The handler may still be running on another thread: it must find no descriptor

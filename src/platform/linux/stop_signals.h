@@ -1,10 +1,11 @@
 #pragma once
 // The signals with which a person or the session asks the program to end: SIGTERM
-// (kill, a logout, a service manager), SIGINT (Ctrl+C in the terminal) and SIGHUP
-// (the terminal went away). While Ghostscript writes a PDF, ending at once would leave
-// Ghostscript running on and the previous PDF hidden under its kept name; so for that
-// time only the signals are caught, and the run stops Ghostscript and puts things back
-// before it ends. At any other moment they keep their default action.
+// (kill, a logout, a service manager), SIGINT (Ctrl+C in the terminal), SIGQUIT
+// (Ctrl+\ in the terminal) and SIGHUP (the terminal went away). During a conversion
+// run, ending at once would leave Ghostscript running on and a previous PDF hidden
+// under its kept name; so for the whole run the signals are caught, and the run stops
+// Ghostscript, puts things back and ends at its next step. Outside a run (the settings
+// window alone) they keep their default action: nothing is left half done there.
 
 #include <sys/types.h>
 
@@ -12,13 +13,15 @@
 
 namespace orvane::posix {
 
-// Catches the three signals while it exists. One at a time: the catch is the
-// process's. A signal an ancestor left ignored (nohup, a background job of a script)
-// stays ignored: that program was meant to live through it.
+// Catches the four signals while it exists. The catch is the process's: one made while
+// another exists (the batch's inside the run's) shares it, the signal the outer one
+// caught included, and only the outermost gives the previous handling back. A signal
+// an ancestor left ignored (nohup, a background job of a script) stays ignored: that
+// program was meant to live through it.
 class StopSignals {
 public:
     StopSignals();
-    ~StopSignals();  // the previous handling back; a signal caught stays caught
+    ~StopSignals();  // the outermost: the previous handling back; a signal caught stays caught
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
@@ -28,7 +31,7 @@ public:
     int received() const;
 };
 
-// One of the three. An ancestor's "ignore" of these stays (see ownSignalState).
+// One of the four. An ancestor's "ignore" of these stays (see ownSignalState).
 bool isStopSignal(int signal);
 
 // Stops a program started in a process group of its own, and whatever it started

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/linux/qt/dialog_closer.h"
 #include "platform/linux/qt/fixed_window.h"
 #include "platform/linux/qt/qt_text.h"
 #include "platform/text_fit.h"
@@ -73,7 +74,7 @@ QString fittedText(const std::string& text, const QScreen& screen, const QFont& 
 
 }  // namespace
 
-void showMessageBox(const std::string& caption, const std::string& text, QWidget* owner) {
+void showMessageBox(const std::string& caption, const std::string& text, QWidget* owner, int closeWhenReadable) {
     // A parent makes the box the owner window's own: over it, and blocking it.
     MessageBox box(owner);
     box.setIcon(QMessageBox::NoIcon);
@@ -83,6 +84,7 @@ void showMessageBox(const std::string& caption, const std::string& text, QWidget
     box.setText(screen != nullptr ? fittedText(text, *screen, box.font()) : toQt(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setIcon(QIcon());  // some desktop themes put one on the button
+    const DialogCloser closer(box, closeWhenReadable);
     box.exec();
 }
 

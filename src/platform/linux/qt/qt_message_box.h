@@ -8,7 +8,8 @@ class QWidget;
 
 namespace orvane {
 
-// Blocks until the box is answered; an owner (nullptr: none) is blocked meanwhile.
-void showMessageBox(const std::string& caption, const std::string& text, QWidget* owner);
+// Blocks until the box is answered, or `closeWhenReadable` (-1: none) can be read; an
+// owner (nullptr: none) is blocked meanwhile.
+void showMessageBox(const std::string& caption, const std::string& text, QWidget* owner, int closeWhenReadable = -1);
 
 }  // namespace orvane

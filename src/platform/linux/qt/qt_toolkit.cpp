@@ -33,6 +33,7 @@
 #include <type_traits>
 
 #include "platform/linux/gui_toolkit.h"
+#include "platform/linux/qt/dialog_closer.h"
 #include "platform/linux/qt/qt_message_box.h"
 #include "platform/linux/qt/qt_text.h"
 #include "platform/linux/qt/qt_window.h"
@@ -226,12 +227,14 @@ public:
 
     std::string platformName() const override { return fromQt(QGuiApplication::platformName()); }
 
-    void messageBox(const std::string& caption, const std::string& text, WindowHandle owner) override {
-        showMessageBox(caption, text, owner != 0 ? QWidget::find(static_cast<WId>(owner)) : nullptr);
+    void messageBox(const std::string& caption, const std::string& text, WindowHandle owner,
+                    int closeWhenReadable) override {
+        showMessageBox(caption, text, owner != 0 ? QWidget::find(static_cast<WId>(owner)) : nullptr,
+                       closeWhenReadable);
     }
 
     std::optional<std::string> chooseFolder(WindowHandle owner, const std::string& title,
-                                            const std::string& startFolder) override {
+                                            const std::string& startFolder, int closeWhenReadable) override {
         QWidget* parent = owner != 0 ? QWidget::find(static_cast<WId>(owner)) : nullptr;
         QFileDialog dialog(parent, toQt(title));
         dialog.setFileMode(QFileDialog::Directory);  // only folders can be chosen
@@ -240,6 +243,7 @@ public:
         const QString start = toQt(startFolder);
         if (!start.isEmpty() && QFileInfo(start).isDir()) dialog.setDirectory(start);
 
+        const DialogCloser closer(dialog, closeWhenReadable);
         const int answer = dialog.exec();
         const QStringList chosen = dialog.selectedFiles();
         if (answer != QDialog::Accepted || chosen.isEmpty()) return std::nullopt;
