@@ -105,7 +105,16 @@ Finished runProcess(const Launch& launch) {
     // The program itself is named by path; helpers such as xdotool are found on the
     // test's own PATH.
     pid_t pid = 0;
+    // The child inherits the limit at its start: set around the spawn, the test's own
+    // limit back right after.
+    rlimit ours{};
+    ::getrlimit(RLIMIT_NOFILE, &ours);
+    if (launch.openFiles) {
+        const rlimit limited{std::min(*launch.openFiles, ours.rlim_max), ours.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &limited);
+    }
     const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    if (launch.openFiles) ::setrlimit(RLIMIT_NOFILE, &ours);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     for (int i = 0; i < streams; ++i) ::close(pipes[i][1]);
@@ -163,16 +172,18 @@ Finished runProcess(const Launch& launch) {
         if (fds[i].fd >= 0) ::close(fds[i].fd);
     int status = 0;
     pid_t collected;
+    rusage used{};
     // With every pipe closed the program has ended or is ending; a pipe still open
     // may be held by something it left behind while it has ended long ago.
-    while ((collected = ::waitpid(pid, &status, open == 0 ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+    while ((collected = ::wait4(pid, &status, open == 0 ? 0 : WNOHANG, &used)) < 0 && errno == EINTR) {
     }
     if (collected == 0) {  // still running after everything
         ::kill(pid, SIGKILL);
         killed = true;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        while (::wait4(pid, &status, 0, &used) < 0 && errno == EINTR) {
         }
     }
+    finished.peakKilobytes = used.ru_maxrss;
     finished.exited = WIFEXITED(status) && !killed;
     finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     finished.messageBoxes = static_cast<int>(answered.size());
