@@ -7,8 +7,10 @@
 // exists the stop signals are caught (stop_signals.h) and told as they come, and a
 // reader of our output that went away makes our writes fail instead of ending us.
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,7 +21,11 @@ namespace orvane {
 
 class SupervisedPrograms final : public Processes {
 public:
-    SupervisedPrograms();
+    // Where output held beyond the scheduler's memory may go, asked when first needed
+    // (the program's cache folder); none: nowhere, a waiting program is read no further
+    // than its share.
+    using SpillFolder = std::function<Outcome<std::string>()>;
+    explicit SupervisedPrograms(SpillFolder spillFolder = {});
     ~SupervisedPrograms() override;
     SupervisedPrograms(const SupervisedPrograms&) = delete;
     SupervisedPrograms& operator=(const SupervisedPrograms&) = delete;
@@ -30,6 +36,8 @@ public:
     void stop(ProcessId process) override;
     Clock::time_point now() const override { return Clock::now(); }
     void passOn(int stream, std::string_view bytes) override;
+    // A file in the spill folder that no name points at (spill_file.h).
+    std::unique_ptr<OutputSpill> spillFile() override;
 
 private:
     struct Program;
@@ -40,6 +48,7 @@ private:
     void collectEnded(std::vector<ProcessEvent>& events);
     Program* find(ProcessId process);
 
+    SpillFolder spillFolder_;
     std::unique_ptr<PipeSignalIgnored> pipeSignal_;
     const posix::StopSignals signals_;  // from before the first start: none goes unseen
     bool signalTold_ = false;

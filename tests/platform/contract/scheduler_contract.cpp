@@ -41,6 +41,7 @@ public:
         if (passed.empty() || passed.back().first != stream) passed.emplace_back(stream, std::string());
         passed.back().second += bytes;
     }
+    std::unique_ptr<OutputSpill> spillFile() override { return real_->spillFile(); }
 
     // What was passed on: each stretch of one stream, in order.
     std::vector<std::pair<int, std::string>> passed;
