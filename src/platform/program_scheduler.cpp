@@ -29,13 +29,16 @@ constexpr std::size_t kHeldInMemory = std::size_t{16} << 20;
 // lines take a few kilobytes.
 constexpr std::size_t kHeldShare = std::size_t{1} << 20;
 
+// The lines of a running program kept for the progress display.
+constexpr std::size_t kLatestLines = 64;
+
 // One program of the batch, from its start until its output has been passed on.
 struct Scheduled {
     Scheduled(ProgramCall started, ProcessId startedAs) : call(std::move(started)), id(startedAs) {}
 
     ProgramCall call;
     ProcessId id;
-    LatestLines latest{64};
+    LatestLines latest{kLatestLines};
     SubstitutedJapaneseFonts substitutedFonts;
     std::optional<ProgramExit> exit;  // once it has ended
     // What it wrote while an earlier program's output was still being passed on.
@@ -121,6 +124,9 @@ private:
         if (event.kind == ProcessEvent::Kind::Output)
             return program.take(event.stream, event.bytes, found == order_.begin(), processes_, store_);
         program.exit = ending(event.exit);
+        // Shown only while it runs: a drop of thousands of files keeps none of them for
+        // the programs that wait for their turn.
+        program.latest = LatestLines{kLatestLines};
         batch_.ended(program.call, *program.exit);
     }
 
