@@ -51,7 +51,8 @@ protected:
     void standIn(int files, Writing writing = {}) const {
         std::string writes;
         if (writing.linesEach > 0)
-            writes = "seq -f \"$name line %g, padded to about forty bytes\" " + std::to_string(writing.linesEach) + "\n";
+            writes = "seq -f \"$name line %g, padded to about forty bytes\" " + std::to_string(writing.linesEach) +
+                     "\n";
         // Written by cat in one go, as Ghostscript writes a buffer, so that it is read
         // in large pieces.
         if (writing.unbrokenBytes > 0) {
