@@ -172,18 +172,16 @@ Finished runProcess(const Launch& launch) {
         if (fds[i].fd >= 0) ::close(fds[i].fd);
     int status = 0;
     pid_t collected;
-    rusage used{};
     // With every pipe closed the program has ended or is ending; a pipe still open
     // may be held by something it left behind while it has ended long ago.
-    while ((collected = ::wait4(pid, &status, open == 0 ? 0 : WNOHANG, &used)) < 0 && errno == EINTR) {
+    while ((collected = ::waitpid(pid, &status, open == 0 ? 0 : WNOHANG)) < 0 && errno == EINTR) {
     }
     if (collected == 0) {  // still running after everything
         ::kill(pid, SIGKILL);
         killed = true;
-        while (::wait4(pid, &status, 0, &used) < 0 && errno == EINTR) {
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }
-    finished.peakKilobytes = used.ru_maxrss;
     finished.exited = WIFEXITED(status) && !killed;
     finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     finished.messageBoxes = static_cast<int>(answered.size());

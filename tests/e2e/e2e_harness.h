@@ -72,7 +72,6 @@ struct Finished {
     std::string err;
     int messageBoxes = 0;  // message boxes answered
     bool descriptor3Closed = false;  // the pipe on descriptor 3 reached its end in time
-    long peakKilobytes = 0;          // the program's largest resident size (its own, not its children's)
 };
 
 std::vector<std::string> lines(const std::string& text);

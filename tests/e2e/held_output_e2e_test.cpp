@@ -92,8 +92,13 @@ protected:
         return out;
     }
 
+    fs::path peakFile() const { return root_ / "peak"; }
+
+    // The program started by GNU time, which tells its peak resident size: time is a
+    // small process, where the test's own size, which a child started from it counts
+    // as its peak at its start, would hide the program's.
     Finished run(const std::vector<std::string>& drop, std::optional<rlim_t> openFiles = {}) const {
-        std::vector<std::string> argv{program().string()};
+        std::vector<std::string> argv{"/usr/bin/time", "-f", "%M", "-o", peakFile().string(), program().string()};
         argv.insert(argv.end(), drop.begin(), drop.end());
         Launch launch{argv, environment(false, standardPath()), work()};
         launch.openFiles = openFiles;
@@ -144,7 +149,7 @@ TEST_P(HeldOutputBound, StaysWithinBoundedMemoryAndComesWholeInOrder) {
     const std::string expected = expectedOutput(c.files, c.writing);
     ASSERT_EQ(finished.out.size(), expected.size());
     EXPECT_TRUE(finished.out == expected) << "the bytes or their order differ";
-    EXPECT_LT(finished.peakKilobytes, 64 * 1024) << "peak resident size in kB";
+    EXPECT_LT(std::stol(readFile(peakFile())), 64 * 1024) << "peak resident size in kB";
     expectNothingLeftInTheCache();
 }
 
