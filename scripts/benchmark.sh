@@ -20,10 +20,13 @@
 #     against the same Ghostscript commands one after another, BATCH_ROUNDS alternating
 #     rounds: the median of the per-round ratios against 1/cores + 0.15, and the peak
 #     memory of the whole drop against one file's (scripts/bench-batch.sh).
+#  6. 5,000 files in one drop under `ulimit -n 1024`, with a Ghostscript stand-in:
+#     seconds and peak memory, every run quick, and the first slow while the others'
+#     output waits for its turn (scripts/bench-many-files.sh).
 #
 # Usage: scripts/benchmark.sh [build-dir]
 #   (default build/release; PAIRS=30, OWN_PAIRS=300, BATCH_ROUNDS=7;
-#   SECTIONS="2 5" runs only the sections named, all five by default)
+#   SECTIONS="2 5" runs only the sections named, all six by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-folders.sh
@@ -31,7 +34,7 @@ build=${1:-$release_build}
 pairs=${PAIRS:-30}
 own_pairs=${OWN_PAIRS:-300}
 ((pairs >= 30)) || { echo "PAIRS must be at least 30" >&2; exit 2; }
-sections=" ${SECTIONS:-1 2 3 4 5} "
+sections=" ${SECTIONS:-1 2 3 4 5 6} "
 wanted() { [[ $sections == *" $1 "* ]]; }
 
 build_program_for_measuring "$build"
@@ -204,4 +207,9 @@ fi
 if wanted 5; then
   echo
   scripts/bench-batch.sh "$build"
+fi
+
+if wanted 6; then
+  echo
+  scripts/bench-many-files.sh "$build/bin/orvane"
 fi

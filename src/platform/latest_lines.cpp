@@ -28,6 +28,8 @@ void LatestLines::keepTail(std::string& line) const {
     // A UTF-8 character's continuation bytes (10xxxxxx) go with the character's start.
     while (cut < line.size() && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) ++cut;
     line.erase(0, cut);
+    // A piece of megabytes leaves no buffer of megabytes behind in the line it ended.
+    if (line.capacity() > 2 * lineBytes_) line.shrink_to_fit();
 }
 
 std::vector<std::string> LatestLines::lines() const {

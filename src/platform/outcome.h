@@ -25,7 +25,9 @@ enum class FailureKind {
 struct Failure {
     std::string reason;  // for diagnostics; the user sees the run's own messages
     FailureKind kind = FailureKind::Other;
-    std::string subject{};  // what the kind concerns, where it names something (a program's name)
+    // What the kind concerns, where it names something (a program's name); for a program
+    // that could not be started, the system's words for why ("Too many open files").
+    std::string subject{};
 };
 
 struct Done {};

@@ -4,7 +4,9 @@
 // that runs a batch over it (program_scheduler.h).
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +44,20 @@ struct ProcessEvent {
     int signal = 0;
 };
 
+// Where the scheduler keeps the output of the programs waiting for their turn beyond
+// what it keeps in memory: bytes at offsets the scheduler names, seen by nobody else,
+// nothing of it left behind once it is gone, however this program ends.
+class OutputSpill {
+public:
+    virtual ~OutputSpill() = default;
+    // Writes all of `bytes` at `offset`; false when it could not (a full disk).
+    virtual bool write(std::uint64_t offset, std::string_view bytes) = 0;
+    // Reads back `size` bytes written at `offset`; false when it could not.
+    virtual bool read(std::uint64_t offset, std::size_t size, std::string& into) = 0;
+    // Nothing written is wanted any more: its space may be given back.
+    virtual void clear() = 0;
+};
+
 // The programs one batch started. Every call comes from the scheduler's thread.
 class Processes {
 public:
@@ -52,7 +68,8 @@ public:
     // a shell) or its command line (Windows, as composed by this program), in a process
     // group (POSIX) or job object (Windows) of its own, so that stopping it stops what
     // it started; only standard input, output and error cross. Failure: it could not be
-    // found or started (FailureKind::FileMissing for a program that is not there).
+    // found or started (FailureKind::FileMissing for a program that is not there;
+    // otherwise, where the system said why, its words in `subject`).
     virtual Outcome<ProcessId> start(const ProgramCall& call, ProgramWindow window) = 0;
 
     // Whether the program's output is read now; on by default. A program that is not
@@ -84,6 +101,11 @@ public:
     // Writes to this program's own standard output (stream 0) or error (1), where
     // the programs' output is passed on. A reader that went away is written to no more.
     virtual void passOn(int stream, std::string_view bytes) = 0;
+
+    // A store for the output held beyond what the scheduler keeps in memory, asked for
+    // once a batch needs one; nothing where none can be made (the scheduler then reads
+    // a program waiting for its turn no further than its share).
+    virtual std::unique_ptr<OutputSpill> spillFile() = 0;
 };
 
 }  // namespace orvane

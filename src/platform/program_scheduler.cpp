@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/font_substitutions.h"
+#include "platform/held_output.h"
 #include "platform/latest_lines.h"
 
 namespace orvane {
@@ -19,10 +20,17 @@ using Clock = Processes::Clock;
 
 // How often a shown display is refreshed (and so how quickly it answers a click).
 constexpr milliseconds kRefreshEvery{40};
-// What a program waiting for its turn to be passed on may have written before it is
-// no longer read: it then pauses at its next write until its turn comes. Ghostscript's
-// page lines take a few kilobytes.
-constexpr std::size_t kHeldBytes = std::size_t{1} << 20;
+// What the programs waiting for their turn to be passed on may have written, all
+// together, before the rest goes to the backend's spill: a drop of thousands of files
+// behind a slow first one costs no more memory than this.
+constexpr std::size_t kHeldInMemory = std::size_t{16} << 20;
+// Without a spill, what one waiting program may have written before it is no longer
+// read: it then pauses at its next write until its turn comes. Ghostscript's page
+// lines take a few kilobytes.
+constexpr std::size_t kHeldShare = std::size_t{1} << 20;
+
+// The lines of a running program kept for the progress display.
+constexpr std::size_t kLatestLines = 64;
 
 // One program of the batch, from its start until its output has been passed on.
 struct Scheduled {
@@ -30,29 +38,24 @@ struct Scheduled {
 
     ProgramCall call;
     ProcessId id;
-    LatestLines latest{64};
+    LatestLines latest{kLatestLines};
     SubstitutedJapaneseFonts substitutedFonts;
     std::optional<ProgramExit> exit;  // once it has ended
-    // What it wrote while an earlier program's output was still being passed on: the
-    // stream and the bytes, in the order written.
-    std::vector<std::pair<int, std::string>> held;
-    std::size_t heldBytes = 0;
+    // What it wrote while an earlier program's output was still being passed on.
+    HeldOutput held;
     bool reading = true;
 
     bool running() const { return !exit; }
 
-    void take(int stream, std::string_view piece, bool passedNow, Processes& processes) {
+    void take(int stream, std::string_view piece, bool passedNow, Processes& processes, OutputStore& store) {
         latest.add(stream, piece);
         substitutedFonts.add(stream, piece);
         if (passedNow) return processes.passOn(stream, piece);
-        if (held.empty() || held.back().first != stream) held.emplace_back(stream, std::string());
-        held.back().second += piece;
-        heldBytes += piece.size();
+        store.hold(held, stream, piece);
     }
-    void passHeld(Processes& processes) {
-        for (const auto& [stream, bytes] : held) processes.passOn(stream, bytes);
-        held.clear();
-        heldBytes = 0;
+    void passHeld(Processes& processes, OutputStore& store) {
+        if (held.empty()) return;
+        store.release(held, [&](int stream, std::string_view bytes) { processes.passOn(stream, bytes); });
     }
     // Once its output has been passed on: a Japanese font Ghostscript drew in Courier
     // leaves no other trace than a line among its own, and an exit status of 0. A run
@@ -68,7 +71,7 @@ class Scheduler {
 public:
     Scheduler(ProgramBatch& batch, Processes& processes, const ScheduleOptions& options)
         : batch_(batch), processes_(processes), options_(options), atOnce_(std::max(options.atOnce, 1u)),
-          start_(processes.now()) {}
+          start_(processes.now()), store_(kHeldInMemory, [&processes] { return processes.spillFile(); }) {}
 
     void run() {
         for (startWhatFits(); running() > 0; startWhatFits()) {
@@ -119,8 +122,11 @@ private:
         if (found == order_.end() || !(*found)->running()) return;
         Scheduled& program = **found;
         if (event.kind == ProcessEvent::Kind::Output)
-            return program.take(event.stream, event.bytes, found == order_.begin(), processes_);
+            return program.take(event.stream, event.bytes, found == order_.begin(), processes_, store_);
         program.exit = ending(event.exit);
+        // Shown only while it runs: a drop of thousands of files keeps none of them for
+        // the programs that wait for their turn.
+        program.latest = LatestLines{kLatestLines};
         batch_.ended(program.call, *program.exit);
     }
 
@@ -135,19 +141,26 @@ private:
     // output as it comes.
     void passOnInOrder() {
         while (!order_.empty()) {
-            order_.front()->passHeld(processes_);
+            order_.front()->passHeld(processes_, store_);
             if (order_.front()->running()) return;
             order_.front()->tellSubstitutedFonts(processes_);
             order_.pop_front();
         }
     }
 
-    // A program whose output waits for its turn is read until it holds enough; the
-    // first one always.
+    // The first program is always read. One whose output waits for its turn is read
+    // while a spill takes what memory cannot, or while memory has room; without a
+    // spill, only until it holds its share.
+    bool mayRead(const Scheduled& program) const {
+        if (store_.spilling()) return true;
+        if (!store_.memoryLeft()) return false;
+        return !store_.withoutSpill() || program.held.bytes() < kHeldShare;
+    }
+
     void readOnlyWhatMayBeHeld() {
         for (std::size_t i = 0; i < order_.size(); ++i) {
             Scheduled& program = *order_[i];
-            const bool reading = i == 0 || program.heldBytes < kHeldBytes;
+            const bool reading = i == 0 || mayRead(program);
             if (!program.running() || reading == program.reading) continue;
             program.reading = reading;
             processes_.setReading(program.id, reading);
@@ -191,6 +204,7 @@ private:
     const ScheduleOptions options_;
     const unsigned atOnce_;
     const Clock::time_point start_;
+    OutputStore store_;  // what waits for its turn; before order_, which holds into it
     std::deque<std::unique_ptr<Scheduled>> order_;  // started, in order, until passed on
     bool more_ = true;
     bool stopped_ = false;

@@ -2,7 +2,8 @@
 // Runs a batch of programs over a platform's Processes, written once for every
 // backend: as many at once as asked, each end told to the batch as it comes, their
 // output passed on as if they had run one after another (the first one's as it comes,
-// each later one's kept until every earlier one has ended; after each one's output, a
+// each later one's kept until every earlier one has ended, in memory up to a bound for
+// the whole batch and beyond it in the backend's spill; after each one's output, a
 // line of ours for each Japanese font it drew in a Latin one), and a stop of them all.
 // When the batch still runs after a grace period, a progress display is asked to show
 // itself; it may ask to stop them all.

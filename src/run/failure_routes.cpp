@@ -99,11 +99,15 @@ std::string explanationOf(const Failure& failure) {
             return message::kTrashNotWritable;
         case FailureKind::NoProgramForType:
             return message::kNoProgramForType;
+        // The Ghostscript route's text speaks of a program not found; this one was
+        // there, and the system said why it did not start (too many open files...).
+        case FailureKind::GhostscriptFailed:
+            return std::string(message::kNotStartedBefore) + (failure.subject.empty() ? "" : ": " + failure.subject) +
+                   message::kNotStartedAfter;
         // The routes' own texts say these.
         case FailureKind::Other:
         case FailureKind::FileMissing:
         case FailureKind::GhostscriptNotFound:
-        case FailureKind::GhostscriptFailed:
             break;
     }
     return {};

@@ -13,6 +13,13 @@ namespace {
 // bytes of padding; the last kilobyte holds it in every PDF Ghostscript writes.
 constexpr std::size_t kPdfTailBytes = 1024;
 
+// A start that failed for another reason than a missing program: Ghostscript was there
+// and could not be started, which its route's text alone would not say.
+Failure startFailureOf(const Failure& failure) {
+    if (failure.kind != FailureKind::Other) return failure;
+    return Failure{failure.reason, FailureKind::GhostscriptFailed, failure.subject};
+}
+
 }  // namespace
 
 GhostscriptBatch::GhostscriptBatch(const ProcessContext& process, FileSystem& files, Diagnostics& diagnostics,
@@ -71,7 +78,7 @@ void GhostscriptBatch::ended(const ProgramCall& call, const Outcome<ProgramExit>
         conversion.ghostscript =
             GhostscriptOutcome{call.commandLine, *exit, exit->succeeded() && pdfComplete(conversion.pdf())};
     } else {
-        conversion.startFailure = exit.failure();
+        conversion.startFailure = startFailureOf(exit.failure());
         startFailed_ = true;
     }
     // Settled before anybody is told anything: the user may look at the PDF then.

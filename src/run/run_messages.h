@@ -42,5 +42,9 @@ inline constexpr const char* kKeeperMissingAfter = " が見つかりません）
 inline constexpr const char* kNoDisplay = "（画面に接続できません）";
 inline constexpr const char* kTrashNotWritable = "（ごみ箱に書き込めません）";
 inline constexpr const char* kNoProgramForType = "（このファイルを開くプログラムが設定されていません）";
+// Ghostscript is there but could not be started: followed by the system's reason where
+// it gives one (": Too many open files"), then kNotStartedAfter.
+inline constexpr const char* kNotStartedBefore = "（Ghostscript を起動できません";
+inline constexpr const char* kNotStartedAfter = "）";
 
 }  // namespace orvane::message

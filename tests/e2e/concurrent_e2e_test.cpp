@@ -94,10 +94,10 @@ TEST_F(OrvaneAtOnce, TellsPrintsAndActsInTheOrderOfTheFilesWhateverOrderTheyFini
     EXPECT_EQ(namesIn(trash() / "files"), (std::set<std::string>{"one.ps", "three.ps"}));
 }
 
-// A later file's Ghostscript that writes a lot while the first one still runs is made
-// to wait for its turn once a megabyte of its output is kept; none of its output is
-// lost, and it comes after the first file's.
-TEST_F(OrvaneAtOnce, ALaterFileThatWritesMuchWaitsForItsTurnAndLosesNothing) {
+// A later file's Ghostscript that writes a lot while the first one still runs is read
+// on (its output kept for its turn, in memory or the cache's unnamed file), so it need
+// not wait for the first; none of its output is lost, and it comes after the first file's.
+TEST_F(OrvaneAtOnce, ALaterFileThatWritesMuchIsKeptForItsTurnAndLosesNothing) {
     if (processorsHere() < 2) GTEST_SKIP() << "one processor: one Ghostscript at a time";
     writeFile(work() / "one.ps", "%!PS\n");
     writeFile(work() / "two.ps", "%!PS\n");
@@ -117,7 +117,7 @@ TEST_F(OrvaneAtOnce, ALaterFileThatWritesMuchWaitsForItsTurnAndLosesNothing) {
 
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(lines(readFile(log())), (std::vector<std::string>{"end one", "wrote all"}));
+    EXPECT_EQ(lines(readFile(log())), (std::vector<std::string>{"wrote all", "end one"}));
     const std::vector<std::string> out = lines(run.out);
     ASSERT_EQ(out.size(), 40001u);
     EXPECT_EQ(out.front(), "one done");

@@ -172,6 +172,26 @@ TEST_F(Orvane, WithoutGhostscriptTellsSoAndDoesNothingElse) {
     EXPECT_TRUE(trashIsEmpty());
 }
 
+// Ghostscript is there, but this program has no descriptors left for its pipes: the
+// route's text, and beneath it what really kept it from starting.
+TEST_F(Orvane, AGhostscriptThatCannotBeStartedSaysWhy) {
+    writePostScript(work() / "report.ps", "never converted");
+    tool("gs", kQuickGhostscript);
+    Launch launch{{program().string(), (work() / "report.ps").string()}, environment(false, standardPath()), work()};
+    launch.openFiles = 6;  // standard streams, the stop signals' pipe, and one end more
+
+    const Finished run = runProcess(launch);
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("orvane: cannot make pipes for gs: Too many open files\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(printedMessage(std::string(orvane::message::kGhostscriptRouteGs) +
+                                          "\n（Ghostscript を起動できません: Too many open files）")),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(work() / "report.pdf"));
+}
+
 struct FailingCase {
     const char* label;
     bool inputExists;

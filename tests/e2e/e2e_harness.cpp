@@ -105,7 +105,16 @@ Finished runProcess(const Launch& launch) {
     // The program itself is named by path; helpers such as xdotool are found on the
     // test's own PATH.
     pid_t pid = 0;
+    // The child inherits the limit at its start: set around the spawn, the test's own
+    // limit back right after.
+    rlimit ours{};
+    ::getrlimit(RLIMIT_NOFILE, &ours);
+    if (launch.openFiles) {
+        const rlimit limited{std::min(*launch.openFiles, ours.rlim_max), ours.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &limited);
+    }
     const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    if (launch.openFiles) ::setrlimit(RLIMIT_NOFILE, &ours);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     for (int i = 0; i < streams; ++i) ::close(pipes[i][1]);

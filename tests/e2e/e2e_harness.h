@@ -6,6 +6,7 @@
 // Each test copies the program into a folder of its own, so that it finds its own
 // Setting.ini beside it, and runs it with an environment of its own.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,6 +63,9 @@ struct Launch {
     // signal to that group is what a Ctrl+C in the terminal sends.
     bool ownProcessGroup = false;
     std::chrono::seconds patience = kPatience;
+    // The program's limit of open descriptors (its soft RLIMIT_NOFILE), as `ulimit -n`
+    // sets it for a program started from a shell; nothing: the test's own.
+    std::optional<rlim_t> openFiles{};
 };
 
 struct Finished {

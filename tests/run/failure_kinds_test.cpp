@@ -47,7 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(message::kPdfRoute) + "\n" + message::kNoProgramForType},
         // The text says it already: nothing is added.
         KindCase{"pdfMissing", {.pdfOpen = "Yes"}, "shellOpen", FailureKind::FileMissing, "", message::kPdfRoute},
-        KindCase{"ghostscriptNowhere", {}, "findGhostscript", FailureKind::GhostscriptNotFound, "", kRoute}),
+        KindCase{"ghostscriptNowhere", {}, "findGhostscript", FailureKind::GhostscriptNotFound, "", kRoute},
+        // Found, but not started: missing after all keeps the route's text alone;
+        // anything else (too many open files for its pipes) says what the system said.
+        KindCase{"ghostscriptGoneAtItsStart", {}, "runProgram", FailureKind::FileMissing, "", kRoute},
+        KindCase{"ghostscriptNotStarted", {}, "runProgram", FailureKind::Other, "",
+                 kRoute + "\n（Ghostscript を起動できません）"},
+        KindCase{"ghostscriptNotStartedWithTheSystemsReason", {}, "runProgram", FailureKind::GhostscriptFailed,
+                 "Too many open files", kRoute + "\n（Ghostscript を起動できません: Too many open files）"}),
     [](const auto& row) { return std::string(row.param.label); });
 
 TEST(FailureKinds, ATrashThatCannotTakeTheFileEndsNoRunAndIsReported) {

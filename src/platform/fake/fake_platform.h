@@ -232,6 +232,7 @@ private:
     // The script of a program of a batch, from the knobs; a Failure when the script
     // makes its start fail. Records the start.
     Outcome<FakeScript> scriptFor(const ProgramCall& call);
+    Failure startFailure() const;
     void playGhostscript(const ProgramCall& call, const ProgramExit& exit);
 
     PathStyle style_;

@@ -114,6 +114,39 @@ void FakeProcesses::passOn(int stream, std::string_view bytes) {
     passedOn_.at(static_cast<std::size_t>(stream)) += bytes;
 }
 
+namespace {
+
+// The fake's spill: the bytes in memory, where they were written.
+class FakeSpill final : public OutputSpill {
+public:
+    explicit FakeSpill(std::shared_ptr<std::size_t> written) : written_(std::move(written)) {}
+    bool write(std::uint64_t offset, std::string_view bytes) override {
+        const auto at = static_cast<std::size_t>(offset);
+        if (bytes_.size() < at + bytes.size()) bytes_.resize(at + bytes.size());
+        bytes_.replace(at, bytes.size(), bytes);
+        *written_ += bytes.size();
+        return true;
+    }
+    bool read(std::uint64_t offset, std::size_t size, std::string& into) override {
+        const auto at = static_cast<std::size_t>(offset);
+        if (at + size > bytes_.size()) return false;
+        into.assign(bytes_, at, size);
+        return true;
+    }
+    void clear() override { bytes_.clear(); }
+
+private:
+    std::shared_ptr<std::size_t> written_;
+    std::string bytes_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputSpill> FakeProcesses::spillFile() {
+    if (spillRefused_) return nullptr;
+    return std::make_unique<FakeSpill>(spilled_);
+}
+
 bool FakeProcesses::everyStepPlayed() const {
     return std::none_of(programs_.begin(), programs_.end(),
                         [](const Playing& program) { return !program.ended && program.stepsLeft(); });

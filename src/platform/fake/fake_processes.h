@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -71,6 +72,12 @@ public:
     void stop(ProcessId process) override;
     Clock::time_point now() const override { return now_; }
     void passOn(int stream, std::string_view bytes) override;
+    // A store in memory that counts what it was given; nothing once refuseSpill() was called.
+    std::unique_ptr<OutputSpill> spillFile() override;
+
+    // --- what the tests ask of it
+    // No spill can be made, as where the backend has no place for one.
+    void refuseSpill() { spillRefused_ = true; }
 
     // Where a stop signal to this program shows (the fake platform's, scripted): once
     // it says one arrived, the next wait() tells it before anything else, as the real
@@ -81,6 +88,8 @@ public:
     unsigned mostAtOnce() const { return mostAtOnce_; }
     // Whether every running program has played all its steps.
     bool everyStepPlayed() const;
+    // What the scheduler wrote to the spills it was given, all together.
+    std::size_t spilledBytes() const { return *spilled_; }
     // What was passed on to this program's standard output (0) or error (1).
     const std::string& passedOn(int stream) const { return passedOn_.at(static_cast<std::size_t>(stream)); }
 
@@ -115,6 +124,9 @@ private:
     std::vector<Playing> programs_;  // every one started, in order; its ProcessId is its place + 1
     unsigned mostAtOnce_ = 0;
     std::vector<std::string> passedOn_{2};
+    bool spillRefused_ = false;
+    // Shared with the spills, which the scheduler may keep longer than it keeps us.
+    std::shared_ptr<std::size_t> spilled_ = std::make_shared<std::size_t>(0);
 };
 
 }  // namespace orvane

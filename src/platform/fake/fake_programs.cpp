@@ -88,12 +88,20 @@ void FakePlatform::runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSin
     mostAtOnce = std::max(mostAtOnce, play.processes.mostAtOnce());
 }
 
+// A Ghostscript told to fail is not there, unless the test says what else kept it
+// from starting (failAs).
+Failure FakePlatform::startFailure() const {
+    Failure failed = failure("runProgram");
+    if (!failureKinds_.contains("runProgram")) failed.kind = FailureKind::FileMissing;
+    return failed;
+}
+
 Outcome<FakeScript> FakePlatform::scriptFor(const ProgramCall& call) {
     std::vector<std::string> values{call.commandLine};
     values.insert(values.end(), call.argv.begin(), call.argv.end());
     programsStarted.push_back(call.program);
     programCalls.push_back(call);
-    if (record("runProgram", std::move(values))) return failure("runProgram");
+    if (record("runProgram", std::move(values))) return startFailure();
     const std::size_t started = callsOf("runProgram").size() - 1;
     FakeScript script;
     script.endsInTurn = true;

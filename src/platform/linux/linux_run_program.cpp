@@ -67,7 +67,7 @@ void LinuxPlatform::runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSi
     std::fflush(nullptr);
     // Without a display nothing can be shown; the output is read all the same, for
     // what it says about Japanese fonts.
-    SupervisedPrograms processes;
+    SupervisedPrograms processes([this] { return temporaryFolder(); });
     if (!displayNamed()) return runScheduled(batch, processes, {.atOnce = atOnce});
     SinkOnDisplay display(*this, progress);
     runScheduled(batch, processes, {.atOnce = atOnce, .display = &display, .grace = kProgressGrace});

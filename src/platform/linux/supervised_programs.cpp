@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "platform/linux/posix_process.h"
+#include "platform/linux/spill_file.h"
 #include "platform/system_text.h"
 
 namespace orvane {
@@ -35,7 +37,10 @@ constexpr std::size_t kLeftInAPipe = std::size_t{1} << 20;
 class Pipe {
 public:
     Pipe() {
-        if (::pipe2(ends_, O_CLOEXEC) != 0) ends_[0] = ends_[1] = -1;
+        if (::pipe2(ends_, O_CLOEXEC) != 0) {
+            ends_[0] = ends_[1] = -1;
+            error_ = errno;
+        }
     }
     ~Pipe() {
         closeWriteEnd();
@@ -44,6 +49,7 @@ public:
     Pipe(const Pipe&) = delete;
     Pipe& operator=(const Pipe&) = delete;
     bool ok() const { return ends_[0] >= 0; }
+    int error() const { return error_; }  // why it could not be made
     int readEnd() const { return ends_[0]; }
     int writeEnd() const { return ends_[1]; }
     void closeWriteEnd() {
@@ -57,6 +63,7 @@ public:
 
 private:
     int ends_[2] = {-1, -1};
+    int error_ = 0;
 };
 
 // Ghostscript runs as the leader of a process group of its own, without our
@@ -77,6 +84,13 @@ Outcome<std::vector<std::string>> argvOf(const ProgramCall& call) {
 // without one; glibc 2.36 declares pidfd_open without C linkage for C++, the system
 // call is the same.
 int processDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+// A start that failed for another reason than a missing program carries the system's
+// words for it, for the user's message.
+Failure withCause(Failure failure, int error) {
+    if (failure.kind == FailureKind::Other && error != 0) failure.subject = std::strerror(error);
+    return failure;
+}
 
 }  // namespace
 
@@ -143,7 +157,8 @@ struct SupervisedPrograms::Program {
     }
 };
 
-SupervisedPrograms::SupervisedPrograms() : pipeSignal_(std::make_unique<PipeSignalIgnored>()) {}
+SupervisedPrograms::SupervisedPrograms(SpillFolder spillFolder)
+    : spillFolder_(std::move(spillFolder)), pipeSignal_(std::make_unique<PipeSignalIgnored>()) {}
 
 // Nothing is left running behind the scheduler's back: a program still here was never
 // waited for to its end, and is killed with its group.
@@ -159,15 +174,20 @@ Outcome<ProcessId> SupervisedPrograms::start(const ProgramCall& call, ProgramWin
     if (!argv) return argv.failure();
     auto program = std::make_unique<Program>(lastId_ + 1);
     Pipe* pipes = program->pipes;
-    if (!pipes[0].ok() || !pipes[1].ok()) return Failure{"cannot make pipes for " + argv->front()};
-    const Outcome<pid_t> started =
-        posix::startProgram(*argv, ghostscriptStart(pipes[0].writeEnd(), pipes[1].writeEnd()));
+    if (!pipes[0].ok() || !pipes[1].ok()) {
+        // The system's reason (too many open files) is the user's to read as well.
+        const char* cause = std::strerror(pipes[0].ok() ? pipes[1].error() : pipes[0].error());
+        return Failure{"cannot make pipes for " + argv->front() + ": " + cause, FailureKind::Other, cause};
+    }
+    int error = 0;
+    Outcome<pid_t> started =
+        posix::startProgram(*argv, ghostscriptStart(pipes[0].writeEnd(), pipes[1].writeEnd()), &error);
     for (int stream = 0; stream < 2; ++stream) {
         // The program holds them now; ours would keep the pipes open.
         pipes[stream].closeWriteEnd();
         ::fcntl(pipes[stream].readEnd(), F_SETFL, O_NONBLOCK);
     }
-    if (!started) return started.failure();
+    if (!started) return withCause(started.failure(), error);
     program->pid = *started;
     program->process = processDescriptor(*started);
     lastId_ = program->id;
@@ -187,6 +207,12 @@ void SupervisedPrograms::setReading(ProcessId process, bool reading) {
 
 void SupervisedPrograms::stop(ProcessId process) {
     if (Program* program = find(process)) program->stopping.request(program->pid);
+}
+
+std::unique_ptr<OutputSpill> SupervisedPrograms::spillFile() {
+    if (!spillFolder_) return nullptr;
+    const Outcome<std::string> folder = spillFolder_();
+    return folder ? posix::makeSpillFile(*folder) : nullptr;
 }
 
 void SupervisedPrograms::passOn(int stream, std::string_view bytes) { output_.write(stream, bytes); }

@@ -9,8 +9,10 @@
 // Their output is passed on from a thread of its own (output_writer.h): a reader that
 // does not read never holds up the run.
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +24,11 @@ namespace orvane {
 
 class SupervisedPrograms final : public Processes {
 public:
-    SupervisedPrograms();
+    // Where output held beyond the scheduler's memory may go, asked when first needed
+    // (the program's cache folder); none: nowhere, a waiting program is read no further
+    // than its share.
+    using SpillFolder = std::function<Outcome<std::string>()>;
+    explicit SupervisedPrograms(SpillFolder spillFolder = {});
     ~SupervisedPrograms() override;
     SupervisedPrograms(const SupervisedPrograms&) = delete;
     SupervisedPrograms& operator=(const SupervisedPrograms&) = delete;
@@ -33,6 +39,8 @@ public:
     void stop(ProcessId process) override;
     Clock::time_point now() const override { return Clock::now(); }
     void passOn(int stream, std::string_view bytes) override;
+    // A file in the spill folder that no name points at (spill_file.h).
+    std::unique_ptr<OutputSpill> spillFile() override;
 
 private:
     struct Program;
@@ -43,6 +51,7 @@ private:
     void collectEnded(std::vector<ProcessEvent>& events);
     Program* find(ProcessId process);
 
+    SpillFolder spillFolder_;
     std::unique_ptr<PipeSignalIgnored> pipeSignal_;
     const posix::StopSignals signals_;  // from before the first start: none goes unseen
     bool signalTold_ = false;

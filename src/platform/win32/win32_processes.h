@@ -30,6 +30,9 @@ public:
     void stop(ProcessId process) override;
     Clock::time_point now() const override { return Clock::now(); }
     void passOn(int stream, std::string_view bytes) override;
+    // None: a program waiting for its turn is read no further than its share, then
+    // waits at its next write.
+    std::unique_ptr<OutputSpill> spillFile() override { return nullptr; }
 
 private:
     struct Program;

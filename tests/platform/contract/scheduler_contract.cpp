@@ -41,6 +41,7 @@ public:
         if (passed.empty() || passed.back().first != stream) passed.emplace_back(stream, std::string());
         passed.back().second += bytes;
     }
+    std::unique_ptr<OutputSpill> spillFile() override { return real_->spillFile(); }
 
     // What was passed on: each stretch of one stream, in order.
     std::vector<std::pair<int, std::string>> passed;
@@ -206,6 +207,20 @@ TEST_F(SchedulerContract, MuchOutputIsPassedOnWholeAndInOrder) {
     ASSERT_EQ(out.size(), 5300000u);
     EXPECT_TRUE(out == contractFill(300000) + contractFill(5000000)) << "the bytes or their order differ";
     EXPECT_EQ(batch.exitOf(2)->exitCode, 3);
+}
+
+// Beyond what the scheduler keeps in memory for all the waiting programs together: a
+// backend with a spill takes the rest there, one without makes them wait; either way
+// nothing is lost and the order holds.
+TEST_F(SchedulerContract, OutputBeyondTheMemoryBoundIsPassedOnWholeAndInOrder) {
+    if (!backend->readsOutput(ProgramWindow::Hidden)) GTEST_SKIP() << "no output is read";
+    Batch batch({child({"sleep:1500", "fill:100000"}), child({"fill:12000000"}), child({"fill:9000000", "exit:2"})});
+    run(batch, {.atOnce = 3, .window = ProgramWindow::Hidden});
+    const std::string out = passedOn(0);
+    ASSERT_EQ(out.size(), 21100000u);
+    EXPECT_TRUE(out == contractFill(100000) + contractFill(12000000) + contractFill(9000000))
+        << "the bytes or their order differ";
+    EXPECT_EQ(batch.exitOf(3)->exitCode, 2);
 }
 
 }  // namespace
