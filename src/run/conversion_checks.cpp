@@ -132,9 +132,13 @@ Next ConversionChecks::tellRefusals() {
         if (i > 0) text += '\n';
         text += lines[i];
     }
-    if (lines.size() > shown)
-        text += "\n" + std::string(message::kMoreRefusalsBefore) + std::to_string(lines.size() - shown) +
-                message::kMoreRefusalsAfter;
+    if (lines.size() > shown) {
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of a sum of strings here.
+        text += '\n';
+        text += message::kMoreRefusalsBefore;
+        text += std::to_string(lines.size() - shown);
+        text += message::kMoreRefusalsAfter;
+    }
     return routes_.tellFailure(text);
 }
 

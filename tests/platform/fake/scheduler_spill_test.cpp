@@ -41,7 +41,12 @@ private:
 // numbered; the first waits a second before it writes, so that the others are held.
 std::string pieceOf(int program, int piece) {
     std::string bytes(kMegabyte, static_cast<char>('a' + (program + piece) % 26));
-    const std::string mark = "#" + std::to_string(program) + "." + std::to_string(piece) + "\n";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of a sum of strings here.
+    std::string mark = "#";
+    mark += std::to_string(program);
+    mark += '.';
+    mark += std::to_string(piece);
+    mark += '\n';
     return bytes.replace(0, mark.size(), mark);
 }
 
