@@ -172,21 +172,22 @@ TEST_F(Orvane, WithoutGhostscriptTellsSoAndDoesNothingElse) {
     EXPECT_TRUE(trashIsEmpty());
 }
 
-// Ghostscript is there, but this program has no descriptors left for its pipes: the
-// route's text, and beneath it what really kept it from starting.
+// Ghostscript is there, but the system will not start it (a gs that may not be run,
+// the only one on PATH): the route's text, and beneath it what really kept it from
+// starting.
 TEST_F(Orvane, AGhostscriptThatCannotBeStartedSaysWhy) {
     writePostScript(work() / "report.ps", "never converted");
-    tool("gs", kQuickGhostscript);
-    Launch launch{{program().string(), (work() / "report.ps").string()}, environment(false, standardPath()), work()};
-    launch.openFiles = 6;  // standard streams, the stop signals' pipe, and one end more
+    const fs::path gs = tool("gs", kQuickGhostscript);
+    fs::permissions(gs, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
 
-    const Finished run = runProcess(launch);
+    const Finished run = orvaneWithPath({(work() / "report.ps").string()}, gs.parent_path().string(), false);
 
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find("orvane: cannot make pipes for gs: Too many open files\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("orvane: cannot start gs: Permission denied\n"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(printedMessage(std::string(orvane::message::kGhostscriptRouteGs) +
-                                          "\n（Ghostscript を起動できません: Too many open files）")),
+                                          "\n（Ghostscript を起動できません: Permission denied）")),
               std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists(work() / "report.pdf"));

@@ -137,10 +137,11 @@ protected:
 
     void settings(const std::string& content) const { writeFile(root_ / "bin" / "Setting.ini", content); }
 
-    // A program of the test's own that comes first on PATH.
-    void tool(const std::string& name, const std::string& script) const {
+    // A program of the test's own that comes first on PATH; where it is.
+    fs::path tool(const std::string& name, const std::string& script) const {
         writeFile(root_ / "tools" / name, script);
         makeExecutable(root_ / "tools" / name);
+        return root_ / "tools" / name;
     }
 
     std::vector<std::string> environment(bool display, const std::string& path) const {
