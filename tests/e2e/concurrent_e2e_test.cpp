@@ -3,7 +3,6 @@
 // runs finish in, the output, the messages and the actions come in the order of the
 // files; a signal stops every run and puts every previous PDF back.
 
-#include <sched.h>
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -20,13 +19,6 @@
 namespace {
 
 using namespace e2e;
-
-// How many Ghostscript runs the program may have at once here: its CPU affinity.
-int processorsHere() {
-    cpu_set_t usable;
-    CPU_ZERO(&usable);
-    return ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
-}
 
 class OrvaneAtOnce : public Orvane {
 protected:

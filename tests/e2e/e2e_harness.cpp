@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -203,6 +204,12 @@ Finished runProcess(const Launch& launch) {
 
 std::string pdfText(const fs::path& pdf) {
     return runProcess({{"pdftotext", pdf.string(), "-"}, {"PATH=/usr/bin:/bin"}, fs::current_path()}).out;
+}
+
+int processorsHere() {
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    return ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
 }
 
 std::string searchPath(const std::string& program) {

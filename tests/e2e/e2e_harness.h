@@ -94,6 +94,9 @@ std::string pdfText(const fs::path& pdf);
 
 std::string searchPath(const std::string& program);
 
+// How many Ghostscript runs the program may have at once here: its CPU affinity.
+int processorsHere();
+
 // Starts a program that runs beside the test, its output thrown away.
 pid_t startBeside(const std::vector<std::string>& argvWords, const std::vector<std::string>& environment);
 

@@ -5,7 +5,6 @@
 // wrote is kept within a fixed amount of memory, the rest in a file nobody sees (not
 // even after a kill -9), so that it still comes whole and in the order of the files.
 
-#include <sched.h>
 
 #include <gtest/gtest.h>
 
@@ -19,13 +18,6 @@
 namespace {
 
 using namespace e2e;
-
-// How many Ghostscript runs the program may have at once here: its CPU affinity.
-int processorsHere() {
-    cpu_set_t usable;
-    CPU_ZERO(&usable);
-    return ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
-}
 
 // What each run writes before its "done <file>" line.
 struct Writing {
