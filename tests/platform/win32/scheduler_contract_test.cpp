@@ -199,11 +199,15 @@ TEST(Win32Processes, AProgramNotReadPausesUntilReadAgain) {
 class OneCall final : public ProgramBatch {
 public:
     explicit OneCall(ProgramCall call) : call_(std::move(call)) {}
-    std::optional<ProgramCall> next() override { return std::exchange(call_, std::nullopt); }
+    std::optional<ProgramCall> next() override {
+        handedOut = call_.has_value() || handedOut;
+        return std::exchange(call_, std::nullopt);
+    }
     void ended(const ProgramCall&, const Outcome<ProgramExit>& exit) override {
         endedAt = std::chrono::steady_clock::now();
         ok = exit.ok();
     }
+    std::atomic<bool> handedOut{false};  // its program is about to start, and the wait to begin
     std::chrono::steady_clock::time_point endedAt{};
     bool ok = false;
 
@@ -234,12 +238,13 @@ TEST(Win32Processes, TheWindowsOfTheWaitingThreadKeepAnswering) {
     std::atomic<bool> answered{false};
     std::chrono::steady_clock::time_point answeredAt{};
     DWORD_PTR answer = 0;
+    OneCall batch(Win32Backend().child({"sleep:3000"}));
     std::thread asker([&] {
-        std::this_thread::sleep_for(300ms);
+        // Asked once the batch has its program, while it waits for its end.
+        if (!testsupport::eventually([&] { return batch.handedOut.load(); }, 10s)) return;
         answered = SendMessageTimeoutW(window.get(), kAsk, 0, 0, SMTO_NORMAL, 10000, &answer) != 0;
         answeredAt = std::chrono::steady_clock::now();
     });
-    OneCall batch(Win32Backend().child({"sleep:3000"}));
     Unwatched unwatched;
     win32::Win32Platform().runPrograms(batch, 1, unwatched);
     asker.join();
