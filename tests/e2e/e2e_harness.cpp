@@ -28,6 +28,15 @@ namespace e2e {
 
 namespace {
 
+std::string joined(const std::vector<std::string>& pieces) {
+    std::size_t size = 0;
+    for (const std::string& piece : pieces) size += piece.size();
+    std::string whole;
+    whole.reserve(size);
+    for (const std::string& piece : pieces) whole += piece;
+    return whole;
+}
+
 // The nested compositor's window covers the X screen's top left corner; the pointer
 // over it gives it the keyboard, and the compositor hands the key to its active
 // window, the message box.
@@ -127,8 +136,10 @@ Finished runProcess(const Launch& launch) {
 
     std::set<std::string> answered;
     pollfd fds[3] = {{pipes[0][0], POLLIN, 0}, {pipes[1][0], POLLIN, 0}, {pipes[2][0], POLLIN, 0}};
-    std::string descriptor3;
-    std::string* sinks[3] = {&finished.out, &finished.err, &descriptor3};
+    // Kept in pieces, joined once the program is done: a reader that stops to copy a
+    // grown buffer (128 MB takes half a second here) is a reader the program may take
+    // for gone.
+    std::vector<std::string> pieces[3];
     const auto deadline = Clock::now() + launch.patience;
     // Xvfb now and then refuses a connection made at the very moment another client
     // connects; looking for message boxes only once the program has had its time to
@@ -164,7 +175,7 @@ Finished runProcess(const Launch& launch) {
             char buffer[4096];
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+                pieces[i].emplace_back(buffer, static_cast<std::size_t>(n));
             } else if (n == 0 || errno != EINTR) {
                 ::close(fds[i].fd);
                 fds[i].fd = -1;
@@ -175,6 +186,8 @@ Finished runProcess(const Launch& launch) {
     }
     for (int i = 0; i < streams; ++i)
         if (fds[i].fd >= 0) ::close(fds[i].fd);
+    finished.out = joined(pieces[0]);
+    finished.err = joined(pieces[1]);
     int status = 0;
     const auto readWhatIsLeft = [&] {
         if (!launch.stdoutUnread) return;

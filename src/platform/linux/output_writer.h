@@ -29,8 +29,10 @@ public:
     // What may wait for the reader before the excess is dropped.
     static constexpr std::size_t kKeptAtMost = std::size_t{1} << 20;
     // A reader that took nothing for this long while the queue is full is not reading:
-    // what comes beyond is dropped instead of waited for.
-    static constexpr std::chrono::milliseconds kReaderPause{500};
+    // what comes beyond is dropped instead of waited for. Long enough for a reader that
+    // only paused (a loaded machine, a reader copying its own grown buffer) and short
+    // enough that the run it holds up answers a stop soon.
+    static constexpr std::chrono::milliseconds kReaderPause{2000};
     // At the end, how long a reader may take nothing before what is left is dropped.
     static constexpr std::chrono::milliseconds kReaderPatience{2000};
 
