@@ -222,6 +222,20 @@ public:
     virtual Outcome<std::string> readFilePart(const std::string& path, std::uint64_t offset,
                                               std::size_t bytes) = 0;
 
+    // Keeps two conversions of this user from making one PDF at the same time: held
+    // while the object lives, and let go by the system too when its holder dies.
+    class PdfLock {
+    public:
+        virtual ~PdfLock() = default;
+    };
+    // The lock of the PDF at a full path, for this program's user: held now, or
+    // nullptr when another conversion holds it (asked again, it may be free). Linux: a
+    // file in temporaryFolder() named by the identity of the PDF's folder and the
+    // PDF's name, locked with flock; Windows: a file in the user's temporary folder
+    // named by the full path without regard to case, opened without sharing. Users
+    // are not kept apart. Failure: no lock can be had here.
+    virtual Outcome<std::unique_ptr<PdfLock>> lockPdf(const std::string& pdf) = 0;
+
 protected:
     ~FileSystem() = default;
 };

@@ -81,12 +81,21 @@ struct RunningProgram {
 //                      running (each ends Cancelled) and to start no further one;
 //                      asked again each time.
 //   ended()            once the last program of the batch has ended, after a true showNow.
+// And, whether shown or not, what the batch waits for before its next program
+// (another conversion making the same PDF), each time that changes ("" once the wait
+// is over):
+//   waiting(what)      where the progress window shows it (Linux);
+//   waitingInABox(what) where it has a box of its own (Windows), whose person may give
+//                      the wait up: waitGivenUp() is asked while it lasts.
 class ProgressSink {
 public:
     virtual bool showNow() = 0;
     virtual void progressed(std::chrono::milliseconds elapsed, const std::vector<RunningProgram>& running) = 0;
     virtual bool stopRequested() const = 0;
     virtual void ended() = 0;
+    virtual void waiting(const std::string& what) { (void)what; }
+    virtual void waitingInABox(const std::string& what) { (void)what; }
+    virtual bool waitGivenUp() const { return false; }
 
 protected:
     ~ProgressSink() = default;
@@ -103,6 +112,14 @@ public:
     // A program next() gave has ended, however it ended; Failure: it could not be
     // found or started. `call` is next()'s call, for as long as this runs.
     virtual void ended(const ProgramCall& call, const Outcome<ProgramExit>& exit) = 0;
+    // Right after next() gave nothing: what the batch waits for before its next
+    // program can start (a text for whoever shows its progress), or nothing when no
+    // program is left. A batch that waits is asked next() again a little later, until
+    // it gives a program or nothing without waiting.
+    virtual std::optional<std::string> waitingFor() const { return std::nullopt; }
+    // The person gave up the wait: the program waited for is not started, and next()
+    // gives nothing more.
+    virtual void giveUpWaiting() {}
 
 protected:
     ~ProgramBatch() = default;

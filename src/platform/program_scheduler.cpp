@@ -29,6 +29,9 @@ constexpr std::size_t kHeldInMemory = std::size_t{16} << 20;
 // lines take a few kilobytes.
 constexpr std::size_t kHeldShare = std::size_t{1} << 20;
 
+// How often a batch that waits before its next program is asked again.
+constexpr milliseconds kAskAgainEvery{100};
+
 // The lines of a running program kept for the progress display.
 constexpr std::size_t kLatestLines = 64;
 
@@ -74,13 +77,15 @@ public:
           start_(processes.now()), store_(kHeldInMemory, [&processes] { return processes.spillFile(); }) {}
 
     void run() {
-        for (startWhatFits(); running() > 0; startWhatFits()) {
+        for (startWhatFits(); running() > 0 || waiting(); startWhatFits()) {
             for (const ProcessEvent& event : processes_.wait(nextLook())) take(event);
             passOnInOrder();
             readOnlyWhatMayBeHeld();
             watchOverDisplay();
+            watchOverWait();
         }
         passOnInOrder();
+        tellWaiting("");
         if (showing_ == Showing::Shown) options_.display->close();
     }
 
@@ -89,11 +94,14 @@ private:
 
     void startWhatFits() {
         while (more_ && !stopped_ && running() < atOnce_) {
+            if (askAgainAt_ && processes_.now() < *askAgainAt_) break;
             std::optional<ProgramCall> call = batch_.next();
+            askAgainAt_.reset();
             if (!call) {
-                more_ = false;
+                waitOrEnd();
                 break;
             }
+            tellWaiting("");
             const Outcome<ProcessId> started = processes_.start(*call, options_.window);
             if (!started) {
                 batch_.ended(*call, started.failure());
@@ -103,13 +111,42 @@ private:
         }
     }
 
-    // Until the grace period ends, nothing but the programs wakes the scheduler; while
-    // a display is being shown, or a stop is under way, it looks regularly.
+    // Next() gave nothing: the batch waits (and is asked again soon) or is done.
+    void waitOrEnd() {
+        const std::optional<std::string> why = batch_.waitingFor();
+        if (!why) {
+            more_ = false;
+            return tellWaiting("");
+        }
+        askAgainAt_ = processes_.now() + kAskAgainEvery;
+        tellWaiting(*why);
+    }
+
+    bool waiting() const { return more_ && !stopped_ && askAgainAt_.has_value(); }
+
+    void tellWaiting(const std::string& what) {
+        if (what == waitingFor_) return;
+        waitingFor_ = what;
+        if (options_.display) options_.display->waiting(what);
+    }
+
+    // The person gave up the wait: the batch is asked at once, and says it is done.
+    void watchOverWait() {
+        if (!waiting() || !options_.display || !options_.display->waitGivenUp()) return;
+        batch_.giveUpWaiting();
+        askAgainAt_ = processes_.now();
+    }
+
+    // Until the grace period ends, nothing but the programs (and a batch that waits)
+    // wakes the scheduler; while a display is being shown, or a stop is under way, it
+    // looks regularly.
     std::optional<Clock::time_point> nextLook() const {
         if (showing_ == Showing::NotYet || showing_ == Showing::Shown || stopped_)
             return processes_.now() + kRefreshEvery;
-        if (options_.display && !showing_) return start_ + options_.grace;
-        return std::nullopt;
+        std::optional<Clock::time_point> look;
+        if (options_.display && !showing_) look = start_ + options_.grace;
+        if (waiting()) look = look ? std::min(*look, *askAgainAt_) : *askAgainAt_;
+        return look;
     }
 
     void take(const ProcessEvent& event) {
@@ -176,7 +213,7 @@ private:
     // A shown display stays refreshed while a stop is under way, so that its window
     // keeps answering until the last program has gone.
     void watchOverDisplay() {
-        if (!options_.display || running() == 0) return;
+        if (!options_.display || (running() == 0 && !waiting())) return;
         const bool graceOver = processes_.now() - start_ >= options_.grace;
         const bool showNow = !stopped_ && ((!showing_ && graceOver) || showing_ == Showing::NotYet);
         if (showNow) showing_ = options_.display->show();
@@ -210,6 +247,8 @@ private:
     bool stopped_ = false;
     int signal_ = 0;                  // the stop signal that stopped the batch
     std::optional<Showing> showing_;  // nothing before the grace period is over
+    std::optional<Clock::time_point> askAgainAt_;  // while the batch waits before its next program
+    std::string waitingFor_;                       // what it waits for, as the display was told
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 // display, and the toolkit behind it, come only into play when the run lasts.
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -32,6 +33,12 @@ public:
     virtual bool refresh(std::chrono::milliseconds elapsed, const std::vector<RunningProgram>& running) = 0;
     // The batch has ended.
     virtual void close() = 0;
+    // What the batch waits for before its next program, each time that changes; ""
+    // once the wait is over. Told whether the display is shown or not.
+    virtual void waiting(const std::string& what) { (void)what; }
+    // Asked while the batch waits: true when the person gave up the wait (only the
+    // wait: the programs running go on).
+    virtual bool waitGivenUp() { return false; }
 
 protected:
     ~ProgressDisplay() = default;

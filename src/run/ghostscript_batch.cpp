@@ -4,6 +4,7 @@
 
 #include "run/eps_figure.h"
 #include "run/ghostscript_command.h"
+#include "run/run_messages.h"
 
 namespace orvane {
 
@@ -35,6 +36,7 @@ int GhostscriptBatch::sizeOf(const Drop& drop) {
 }
 
 std::optional<ProgramCall> GhostscriptBatch::next() {
+    waitingFor_.reset();
     // Ghostscript that cannot be started ends the run there: the files after it wait
     // for another run, as they would have one after another.
     if (startFailed_) return std::nullopt;
@@ -44,9 +46,19 @@ std::optional<ProgramCall> GhostscriptBatch::next() {
         // are left as they were. One that comes after the check below finds the
         // program started, which the stop then ends, its previous PDF put back.
         if (process_.stopSignal() != 0) return std::nullopt;
+        Conversion& conversion = drop_.files[nextFile_];
+        if (conversion.refused) {
+            ++nextFile_;
+            continue;
+        }
+        std::optional<std::unique_ptr<FileSystem::PdfLock>> lock = lockOf(conversion.pdf());
+        if (!lock) {
+            // Another conversion makes this PDF now: this file waits its turn, and the
+            // files after it theirs, as they would have one after another.
+            waitingFor_ = std::string(message::kWaitingForSamePdf) + "\n" + conversion.pdf();
+            return std::nullopt;
+        }
         const int index = static_cast<int>(++nextFile_);
-        Conversion& conversion = drop_.files[static_cast<std::size_t>(index) - 1];
-        if (conversion.refused) continue;
         auto previous = std::make_unique<PreviousPdf>(files_, diagnostics_, conversion.pdf());
         if (!previous->keep()) {
             conversion.pdfNotKept = true;
@@ -57,10 +69,32 @@ std::optional<ProgramCall> GhostscriptBatch::next() {
             previous->restore();  // the signal came while it was put aside
             return std::nullopt;
         }
-        kept_.emplace(index, std::move(previous));
+        started_.emplace(index, Started{std::move(*lock), std::move(previous)});
         return callFor(conversion, index);
     }
     return std::nullopt;
+}
+
+std::optional<std::unique_ptr<FileSystem::PdfLock>> GhostscriptBatch::lockOf(const std::string& pdf) {
+    Outcome<std::unique_ptr<FileSystem::PdfLock>> lock = files_.lockPdf(pdf);
+    if (!lock) {
+        // Where no lock can be had the conversion goes on without, as alone.
+        diagnostics_.reportFailure(lock.failure().reason);
+        return std::unique_ptr<FileSystem::PdfLock>{};
+    }
+    if (!*lock) return std::nullopt;
+    return std::move(lock).value();
+}
+
+void GhostscriptBatch::giveUpWaiting() {
+    if (!waitingFor_ || nextFile_ >= drop_.files.size()) return;
+    // As a start that failed: the file is told so, nothing of it was touched, and the
+    // files after it wait for another run.
+    Conversion& conversion = drop_.files[nextFile_++];
+    conversion.startFailure = Failure{"the wait for another conversion of " + conversion.pdf() + " was given up"};
+    startFailed_ = true;
+    waitingFor_.reset();
+    settled();
 }
 
 ProgramCall GhostscriptBatch::callFor(const Conversion& conversion, int index) const {
@@ -81,13 +115,14 @@ void GhostscriptBatch::ended(const ProgramCall& call, const Outcome<ProgramExit>
         conversion.startFailure = startFailureOf(exit.failure());
         startFailed_ = true;
     }
-    // Settled before anybody is told anything: the user may look at the PDF then.
-    if (const auto kept = kept_.find(call.index); kept != kept_.end()) {
+    // Settled before anybody is told anything: the user may look at the PDF then;
+    // then, and only then, another conversion may make it.
+    if (const auto started = started_.find(call.index); started != started_.end()) {
         if (conversion.converted())
-            kept->second->discard();
+            started->second.previous->discard();
         else
-            kept->second->restore();
-        kept_.erase(kept);
+            started->second.previous->restore();
+        started_.erase(started);
     }
     settled();
 }

@@ -30,9 +30,22 @@ public:
 
     std::optional<ProgramCall> next() override;
     void ended(const ProgramCall& call, const Outcome<ProgramExit>& exit) override;
+    // Another conversion makes the next file's PDF: its name, under a line that says so.
+    std::optional<std::string> waitingFor() const override { return waitingFor_; }
+    void giveUpWaiting() override;
 
 private:
+    // A file that started: its PDF locked against other conversions, and the PDF that
+    // was there kept aside, until its Ghostscript has ended.
+    struct Started {
+        std::unique_ptr<FileSystem::PdfLock> lock;  // none where no lock could be had
+        std::unique_ptr<PreviousPdf> previous;
+    };
+
     ProgramCall callFor(const Conversion& conversion, int index) const;
+    // The PDF's lock: held (none where the system gives no lock), or nothing while
+    // another conversion holds it.
+    std::optional<std::unique_ptr<FileSystem::PdfLock>> lockOf(const std::string& pdf);
     // Ghostscript reported success: whether the PDF has its end, as a PDF must.
     bool pdfComplete(const std::string& pdf);
     void settled();
@@ -45,7 +58,8 @@ private:
     frmProgress& progress_;
     std::size_t nextFile_ = 0;
     bool startFailed_ = false;
-    std::map<int, std::unique_ptr<PreviousPdf>> kept_;  // by the file's index, while its Ghostscript runs
+    std::map<int, Started> started_;  // by the file's index, while its Ghostscript runs
+    std::optional<std::string> waitingFor_;
     int finished_ = 0;
     int total_ = 0;
 };

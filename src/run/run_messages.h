@@ -32,6 +32,9 @@ inline constexpr const char* kPdfNameTooLong = "PDFファイルの名前が長�
 inline constexpr int kRefusalLinesShown = 15;
 inline constexpr const char* kMoreRefusalsBefore = "ほか ";
 inline constexpr const char* kMoreRefusalsAfter = " 件";
+// Another conversion makes the same PDF: shown, with the PDF's path under it, while
+// this one waits for it to end.
+inline constexpr const char* kWaitingForSamePdf = "同じPDFファイルを別の変換が作成中です。終わるまで待っています。";
 // Follows kConversionFailed when Ghostscript reported success for a PDF without its end.
 inline constexpr const char* kPdfIncomplete = "（PDFファイルが最後まで書かれていません。ディスクの空きを確認してください）";
 

@@ -32,7 +32,8 @@ std::string asLabelText(const std::vector<std::string>& lines, std::size_t count
 
 using enum ProgressControl;
 
-frmProgress::frmProgress(Platform& platform) : platform_(platform), window_(platform, kfrmProgressLayout) {}
+frmProgress::frmProgress(Platform& platform)
+    : platform_(platform), window_(platform, kfrmProgressLayout), waitBox_(platform) {}
 
 Status frmProgress::Show() {
     auto created = window_.create(*this);
@@ -55,6 +56,16 @@ void frmProgress::ShowRunning(const std::vector<std::string>& fileNames) {
     if (lines.empty()) lines.emplace_back();
     lines.front().insert(0, "変換中: ");
     if (fileNames.size() > kRunningShown) lines.push_back("ほか " + std::to_string(fileNames.size() - kRunningShown) + " 件");
+    if (!waitingFor_.empty()) {
+        // The wait first: while it lasts, that is what the person needs to know.
+        const std::size_t lineBreak = waitingFor_.find('\n');
+        std::vector<std::string> waitLines{waitingFor_.substr(0, lineBreak)};
+        if (lineBreak != std::string::npos)
+            waitLines.push_back(text_fit::elideMiddle(waitingFor_.substr(lineBreak + 1), kNameColumns));
+        if (fileNames.empty()) lines.clear();
+        lines.insert(lines.begin(), waitLines.begin(), waitLines.end());
+        lines.resize(std::min(lines.size(), kRunningShown + 1));
+    }
     window_.setText(lblFile, asLabelText(lines, kRunningShown + 1));
 }
 
@@ -89,6 +100,11 @@ void frmProgress::progressed(std::chrono::milliseconds elapsed, const std::vecto
     for (const RunningProgram& program : running) names.push_back(fileNameOf(*program.call));
     if (names != shownNames_) ShowRunning(names);
     if (std::vector<std::string> lines = outputOf(running); lines != shownLines_) ShowOutput(shownLines_ = lines);
+}
+
+void frmProgress::waiting(const std::string& what) {
+    waitingFor_ = what;
+    ShowRunning(shownNames_);
 }
 
 std::string frmProgress::fileNameOf(const ProgramCall& call) const {

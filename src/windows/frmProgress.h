@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "windows/form_window.h"
 #include "windows/frmProgress_layout.h"
+#include "windows/frmWaiting.h"
 
 namespace orvane {
 
@@ -56,6 +57,11 @@ public:
     void progressed(std::chrono::milliseconds elapsed, const std::vector<RunningProgram>& running) override;
     bool stopRequested() const override { return CancelRequested(); }
     void ended() override { (void)Unload(); }
+    // Shown above the running files while it lasts.
+    void waiting(const std::string& what) override;
+    // In frmWaiting, whose "キャンセル" gives the wait up.
+    void waitingInABox(const std::string& what) override { waitBox_.ShowWaiting(what); }
+    bool waitGivenUp() const override { return waitBox_.GivenUp(); }
 
 private:
     bool IsOpen() const { return window_.isOpen(); }
@@ -66,10 +72,12 @@ private:
 
     Platform& platform_;
     FormWindow<ProgressControl> window_;
+    frmWaiting waitBox_;
     bool cancelRequested_ = false;
     // What the window shows already: the platform reports many times a second.
     long shownSeconds_ = 0;
     std::vector<std::string> shownNames_;
+    std::string waitingFor_;  // what the run waits for, a line and the PDF's path; "" when it does not
     std::vector<std::string> shownLines_;
     int finished_ = 0;
     int total_ = 1;

@@ -13,6 +13,7 @@
 #include "windows/frmAbout_layout.h"
 #include "windows/frmOrvane_layout.h"
 #include "windows/frmProgress_layout.h"
+#include "windows/frmWaiting_layout.h"
 
 namespace orvane {
 namespace {
@@ -35,7 +36,7 @@ const LayoutCase kLayouts[] = {
      {"cmdClose"}},
     {"frmProgress", &kfrmProgressLayout,
      {"lblFile", "lblCount", "lblElapsed", "fraOutput", "lblOutput", "cmdCancel"},
-     {"cmdCancel"}},
+     {"cmdCancel"}},    {"frmWaiting", &kfrmWaitingLayout, {"lblMessage", "lblPdf", "cmdCancel"}, {"cmdCancel"}},
 };
 
 class WindowLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
@@ -142,7 +143,9 @@ const EnumCase kEnums[] = {
     {"frmProgress", &kfrmProgressLayout,
      {ORVANE_ENUM_ROW(ProgressControl, lblFile), ORVANE_ENUM_ROW(ProgressControl, lblCount),
       ORVANE_ENUM_ROW(ProgressControl, lblElapsed), ORVANE_ENUM_ROW(ProgressControl, fraOutput),
-      ORVANE_ENUM_ROW(ProgressControl, lblOutput), ORVANE_ENUM_ROW(ProgressControl, cmdCancel)}},
+      ORVANE_ENUM_ROW(ProgressControl, lblOutput), ORVANE_ENUM_ROW(ProgressControl, cmdCancel)}},    {"frmWaiting", &kfrmWaitingLayout,
+     {ORVANE_ENUM_ROW(WaitingControl, lblMessage), ORVANE_ENUM_ROW(WaitingControl, lblPdf),
+      ORVANE_ENUM_ROW(WaitingControl, cmdCancel)}},
 };
 #undef ORVANE_ENUM_ROW
 

@@ -231,6 +231,34 @@ Outcome<std::string> FakePlatform::readFilePart(const std::string& path, std::ui
     return offset < content.size() ? content.substr(static_cast<std::size_t>(offset), bytes) : std::string();
 }
 
+namespace {
+
+class FakePdfLock final : public FileSystem::PdfLock {
+public:
+    explicit FakePdfLock(std::function<void()> release) : release_(std::move(release)) {}
+    ~FakePdfLock() override { release_(); }
+    FakePdfLock(const FakePdfLock&) = delete;
+    FakePdfLock& operator=(const FakePdfLock&) = delete;
+
+private:
+    std::function<void()> release_;
+};
+
+}  // namespace
+
+Outcome<std::unique_ptr<FileSystem::PdfLock>> FakePlatform::lockPdf(const std::string& pdf) {
+    if (record("lockPdf", {pdf})) return failure("lockPdf");
+    if (int& taken = pdfLockTakenFor[pdf]; taken > 0 || heldPdfLocks.contains(pdf)) {
+        if (taken > 0) --taken;
+        return std::unique_ptr<PdfLock>{};
+    }
+    heldPdfLocks.insert(pdf);
+    return std::unique_ptr<PdfLock>(std::make_unique<FakePdfLock>([this, pdf] {
+        heldPdfLocks.erase(pdf);
+        (void)record("releasePdfLock", {pdf});
+    }));
+}
+
 void FakePlatform::playGhostscript(const ProgramCall& call, const ProgramExit& exit) {
     const std::string option = "-sOutputFile=";
     std::string output;

@@ -71,6 +71,12 @@ public:
     // the others as the real one does.
     bool programLasts = false;
     std::size_t shownAfterEnds = 0;
+    // What the batch waited for, as the display was told (see PdfLock); told in a box
+    // of its own, as Windows does, rather than in the progress window; and what the
+    // person does once while it waits.
+    std::vector<std::string> waitsTold;
+    bool waitsInABox = false;
+    std::function<void()> personWhileWaiting;
     std::vector<std::string> programOutput;
     std::function<void()> personWhileShown;
     int recycleResult = 0;        // moveToRecycleBin's value
@@ -146,6 +152,10 @@ public:
     // moved; writing into a file keeps them.
     std::map<std::string, unsigned> diskPermissions;
     std::string temporaryFolderPath;  // temporaryFolder(); made on the disk when asked for
+    // The PDFs whose lock this program holds now (lockPdf; let go as "releasePdfLock"),
+    // and how many more looks find a PDF's lock held by another conversion.
+    std::set<std::string> heldPdfLocks;
+    std::map<std::string, int> pdfLockTakenFor;
     // Adds a file and every folder above it.
     void addFile(const std::string& path, const std::string& bytes = "%!PS\n");
     void addFolder(const std::string& path);
@@ -190,6 +200,7 @@ public:
     std::string pathKey(const std::string& path) const override;
     Outcome<FileEnds> readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) override;
     Outcome<std::string> readFilePart(const std::string& path, std::uint64_t offset, std::size_t bytes) override;
+    Outcome<std::unique_ptr<PdfLock>> lockPdf(const std::string& pdf) override;
     Outcome<GhostscriptProgram> findGhostscript() override;
     unsigned processorCount() const override { return processors; }
     void runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSink& progress) override;

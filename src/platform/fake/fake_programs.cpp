@@ -25,6 +25,8 @@ public:
     FakeProcesses processes;
 
     std::optional<ProgramCall> next() override { return batch_.next(); }
+    std::optional<std::string> waitingFor() const override { return batch_.waitingFor(); }
+    void giveUpWaiting() override { batch_.giveUpWaiting(); }
 
     void ended(const ProgramCall& call, const Outcome<ProgramExit>& exit) override {
         // A scripted stop signal is the process's, as a real one is.
@@ -38,7 +40,9 @@ public:
         batch_.ended(call, exit);
     }
 
+    // Only programs that last are shown; the display hears of waits all the same.
     Showing show() override {
+        if (!platform_.programLasts) return Showing::Never;
         if (ends_ < platform_.shownAfterEnds) return Showing::NotYet;
         if (sink_.showNow()) return Showing::Shown;
         personActed_ = true;  // no one to wait for: the programs go on ending
@@ -55,6 +59,19 @@ public:
     }
 
     void close() override { sink_.ended(); }
+
+    // In the progress window, or in a box of its own as on Windows.
+    void waiting(const std::string& what) override {
+        platform_.waitsTold.push_back(what);
+        if (platform_.waitsInABox)
+            sink_.waitingInABox(what);
+        else
+            sink_.waiting(what);
+    }
+    bool waitGivenUp() override {
+        if (platform_.personWhileWaiting) std::exchange(platform_.personWhileWaiting, nullptr)();
+        return sink_.waitGivenUp();
+    }
 
 private:
     // Programs that last stay, once shownAfterEnds have ended, until the person has
@@ -84,7 +101,7 @@ void FakePlatform::runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSin
     BatchPlay play(*this, batch, progress);
     // Ghostscript for a drop starts shown; the fake reads its output all the same.
     runScheduled(play, play.processes,
-                 {.atOnce = atOnce, .window = ProgramWindow::Shown, .display = programLasts ? &play : nullptr});
+                 {.atOnce = atOnce, .window = ProgramWindow::Shown, .display = &play});
     mostAtOnce = std::max(mostAtOnce, play.processes.mostAtOnce());
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/pdf_lock.h"
 #include "platform/linux/posix_io.h"
 #include "platform/system_text.h"
 
@@ -228,6 +229,12 @@ Outcome<std::string> LinuxPlatform::readFilePart(const std::string& path, std::u
     std::string part;
     if (!readAt(file->get(), static_cast<off_t>(offset), bytes, status.st_size, part)) return systemFailure("cannot read", path);
     return part;
+}
+
+Outcome<std::unique_ptr<FileSystem::PdfLock>> LinuxPlatform::lockPdf(const std::string& pdf) {
+    const Outcome<std::string> folder = temporaryFolder();
+    if (!folder) return folder.failure();
+    return posix::lockPdf(*folder, pdf);
 }
 
 }  // namespace orvane

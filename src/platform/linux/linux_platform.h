@@ -76,6 +76,7 @@ public:
     std::string pathKey(const std::string& path) const override { return path; }
     Outcome<FileEnds> readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) override;
     Outcome<std::string> readFilePart(const std::string& path, std::uint64_t offset, std::size_t bytes) override;
+    Outcome<std::unique_ptr<PdfLock>> lockPdf(const std::string& pdf) override;
 
     // gs, which the process start looks up on the search path itself.
     Outcome<GhostscriptProgram> findGhostscript() override { return GhostscriptProgram{"", "gs"}; }

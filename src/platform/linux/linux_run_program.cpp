@@ -47,6 +47,9 @@ public:
         platform_.processWindowEvents();
     }
 
+    // The window shows it once it is there; without a display nobody sees it.
+    void waiting(const std::string& what) override { sink_.waiting(what); }
+
 private:
     LinuxPlatform& platform_;
     ProgressSink& sink_;

@@ -39,6 +39,7 @@ public:
     Outcome<std::string> temporaryFolder() override;
     std::optional<FileFacts> fileFacts(const std::string& path) override;
     std::string pathKey(const std::string& path) const override;
+    Outcome<std::unique_ptr<PdfLock>> lockPdf(const std::string& pdf) override;
     Outcome<FileEnds> readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) override;
     Outcome<std::string> readFilePart(const std::string& path, std::uint64_t offset, std::size_t bytes) override;
 
