@@ -2,9 +2,9 @@
 # The manual pages as `man` shows them: the English one renders without a warning,
 # and both tell what the README tells a user of the Linux program: the kept copy of
 # the previous PDF and what the next run does with one a killed run left, the checks
-# before Ghostscript with their messages, several files, "中止" and the signals, every exit status, and the Japanese fonts Ghostscript needs
-# with the line the program prints when one is missing, and what becomes of output
-# nobody reads.
+# before Ghostscript with their messages, several files, "中止" and the signals, every
+# exit status, and the Japanese fonts Ghostscript needs with the line the program
+# prints when one is missing, and what becomes of output nobody reads.
 #
 #   manual_page_test.sh <source folder>
 set -euo pipefail
