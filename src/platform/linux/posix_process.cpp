@@ -179,7 +179,8 @@ Forked forkAndExec(const ChildPlan& plan) {
     const int error = startErrorOf(report[0]);
     ::close(report[0]);
     if (error == 0) return {.pid = pid};
-    (void)waitForExit(pid);  // it is ending: _exit right after its report
+    // It is ending, _exit right after its report: collected, with a bound all the same.
+    if (!waitForExit(pid, std::chrono::seconds(2))) killAndCollect(pid);
     return {.error = error};
 }
 
