@@ -195,6 +195,10 @@ public:
     // permission bits of `from` (Windows: its read-only attribute). Failure: either
     // cannot be opened, read or written; `to` may then hold part of the bytes.
     virtual Status copyFile(const std::string& from, const std::string& to) = 0;
+    // Makes a new file holding the bytes, readable by this user alone where the system
+    // keeps such bits, never through a link. Failure: something stands at the path
+    // already, or the file cannot be made or written (what was made of it is removed).
+    virtual Status writeNewFile(const std::string& path, const std::string& bytes) = 0;
     // Sets the permission bits of the file a path reaches. Windows keeps no POSIX bits:
     // without the owner's write bit the file becomes read-only, with it writable.
     virtual Status setPermissions(const std::string& path, unsigned permissions) = 0;
@@ -206,6 +210,9 @@ public:
     // ~/.cache/orvane), not /tmp, which every user shares; Windows: the user's
     // temporary folder. Failure: it cannot be had.
     virtual Outcome<std::string> temporaryFolder() = 0;
+    // The same folder when it is there already, never made (looking for what an earlier
+    // run left there changes nothing); nothing when it is not, or cannot be had.
+    virtual std::optional<std::string> existingTemporaryFolder() = 0;
     // The facts of the file a path reaches (links followed); nothing when no file or
     // folder is there or it cannot be looked at.
     virtual std::optional<FileFacts> fileFacts(const std::string& path) = 0;

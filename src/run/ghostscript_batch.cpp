@@ -4,15 +4,12 @@
 
 #include "run/eps_figure.h"
 #include "run/ghostscript_command.h"
+#include "run/left_copies.h"
 #include "run/run_messages.h"
 
 namespace orvane {
 
 namespace {
-
-// A PDF ends with its end-of-file marker, followed at most by a line break or a few
-// bytes of padding; the last kilobyte holds it in every PDF Ghostscript writes.
-constexpr std::size_t kPdfTailBytes = 1024;
 
 // A start that failed for another reason than a missing program: Ghostscript was there
 // and could not be started, which its route's text alone would not say.
@@ -59,6 +56,8 @@ std::optional<ProgramCall> GhostscriptBatch::next() {
             return std::nullopt;
         }
         const int index = static_cast<int>(++nextFile_);
+        // Under the lock, what a run killed outright left of this PDF is its own to mend.
+        recoverLeftCopies(files_, diagnostics_, conversion.pdf());
         auto previous = std::make_unique<PreviousPdf>(files_, diagnostics_, conversion.pdf());
         if (!previous->keep()) {
             conversion.pdfNotKept = true;
@@ -128,9 +127,9 @@ void GhostscriptBatch::ended(const ProgramCall& call, const Outcome<ProgramExit>
 }
 
 bool GhostscriptBatch::pdfComplete(const std::string& pdf) {
-    const Outcome<FileEnds> ends = files_.readFileEnds(pdf, 0, kPdfTailBytes);
-    if (!ends) diagnostics_.reportFailure(ends.failure().reason);
-    return ends && ends->tail.find("%%EOF") != std::string::npos;
+    const Outcome<bool> whole = pdfIsWhole(files_, pdf);
+    if (!whole) diagnostics_.reportFailure(whole.failure().reason);
+    return whole && *whole;
 }
 
 void GhostscriptBatch::settled() { progress_.ShowFinished(++finished_, total_); }

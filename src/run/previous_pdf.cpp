@@ -10,9 +10,10 @@ namespace orvane {
 
 namespace {
 
-// Enough for any number of runs killed midway; a name beyond them is not tried.
-constexpr int kKeptNameAttempts = 100;
+constexpr int kKeptNameAttempts = PreviousPdf::kNameAttempts;
 constexpr std::string_view kKeptSuffix = ".orvane-kept";
+constexpr std::string_view kRecordSuffix = ".orvane-from";
+static_assert(kRecordSuffix.size() == kKeptSuffix.size(), "a record's name is as long as its copy's");
 constexpr std::size_t digitsOf(int number) { return number < 10 ? 1 : 1 + digitsOf(number / 10); }
 // Room for the file name itself between the leading dot and the suffix with the
 // longest attempt's number ("-100"), so that every attempt for one PDF has one form.
@@ -71,6 +72,13 @@ std::string PreviousPdf::keptName(const std::string& pdf, PathStyle style, int a
     return name;
 }
 
+std::string PreviousPdf::recordName(const std::string& keptCopy) {
+    std::string name = keptCopy;
+    const std::size_t suffix = name.rfind(kKeptSuffix);
+    if (suffix != std::string::npos) name.replace(suffix, kKeptSuffix.size(), kRecordSuffix);
+    return name;
+}
+
 bool PreviousPdf::keep() {
     if (files_.pathKind(pdf_) != PathKind::File) return true;
     const std::optional<FileFacts> facts = files_.fileFacts(pdf_);
@@ -91,15 +99,16 @@ bool PreviousPdf::keep() {
     if (plainFile && folderTakesACopy && files_.canMoveFile(pdf_)) return moveAside(*beside);
     if (folderTakesACopy) return copyAside(*beside);
     const std::optional<std::string> elsewhere = keptNameInTemporaryFolder();
-    return elsewhere && copyAside(*elsewhere);
+    return elsewhere && copyAside(*elsewhere) && recordWhence();
 }
 
-std::optional<std::string> PreviousPdf::freeKeptName(const std::string& pdf) {
+std::optional<std::string> PreviousPdf::freeKeptName(const std::string& pdf, bool withRecord) {
     const PathStyle style = files_.pathStyle();
     for (int attempt = 1; attempt <= kKeptNameAttempts; ++attempt) {
         std::string candidate = keptName(pdf, style, attempt);
         // A copy left by an interrupted run is somebody's PDF too: never replaced.
-        if (files_.pathKind(candidate) == PathKind::Missing) return candidate;
+        if (files_.pathKind(candidate) != PathKind::Missing) continue;
+        if (!withRecord || files_.pathKind(recordName(candidate)) == PathKind::Missing) return candidate;
     }
     diagnostics_.reportFailure("no free name to keep " + pdf_ + " under");
     return std::nullopt;
@@ -114,7 +123,30 @@ std::optional<std::string> PreviousPdf::keptNameInTemporaryFolder() {
     const char separator = separatorOf(files_.pathStyle());
     std::string copy = *folder;
     if (!copy.ends_with(separator)) copy += separator;  // a drive's root has its own
-    return freeKeptName(copy + pdf_.substr(pdf_.rfind(separator) + 1));
+    return freeKeptName(copy + pdf_.substr(pdf_.rfind(separator) + 1), true);
+}
+
+bool PreviousPdf::recordWhence() {
+    const std::string record = recordName(kept_);
+    const Status written = files_.writeNewFile(record, pdf_);
+    if (written) {
+        record_ = record;
+        return true;
+    }
+    diagnostics_.reportFailure(written.failure().reason);
+    // A copy nobody could trace back is not left in the user's cache.
+    const Status deleted = files_.deleteFile(kept_);
+    if (!deleted) diagnostics_.reportFailure(deleted.failure().reason);
+    kept_.clear();
+    how_ = Kept::Nothing;
+    return false;
+}
+
+void PreviousPdf::removeRecord() {
+    if (record_.empty()) return;
+    const Status deleted = files_.deleteFile(record_);
+    if (!deleted) diagnostics_.reportFailure(deleted.failure().reason);
+    record_.clear();
 }
 
 bool PreviousPdf::moveAside(const std::string& kept) {
@@ -150,6 +182,7 @@ void PreviousPdf::discard() {
     if (!kept_.empty()) {
         const Status deleted = files_.deleteFile(kept_);
         if (!deleted) diagnostics_.reportFailure(deleted.failure().reason);
+        else removeRecord();
     }
     kept_.clear();
     how_ = Kept::Nothing;
@@ -194,6 +227,7 @@ void PreviousPdf::copyBack() {
     }
     const Status deleted = files_.deleteFile(kept_);
     if (!deleted) diagnostics_.reportFailure(deleted.failure().reason);
+    else removeRecord();
 }
 
 }  // namespace orvane

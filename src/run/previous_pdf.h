@@ -6,7 +6,7 @@
 // an existing PDF is kept under a hidden name; after a successful run that copy is
 // deleted, after a failed one it comes back. The previous PDF is never deleted before
 // the new one is complete: a run killed in between leaves it under the hidden name,
-// which the README names.
+// which the README names, until the next run of the file puts it back (left_copies.h).
 //
 // How it is kept depends on what stands at the PDF's path. A plain file with one name
 // in a folder that takes a new name is renamed aside, and the new PDF gets its
@@ -44,6 +44,13 @@ public:
     // then "~" and eight hexadecimal digits computed from the whole name, so that two
     // long names with the same beginning keep apart.
     static std::string keptName(const std::string& pdf, PathStyle style, int attempt);
+    // How many kept names there are for one PDF: enough for any number of runs killed
+    // midway; a name beyond them is not tried.
+    static constexpr int kNameAttempts = 100;
+    // The record beside a copy in the temporary folder, which holds the PDF's full path
+    // (UTF-8), so that a run after a killed one puts it back only where it came from:
+    // the copy's name with ".orvane-from" for ".orvane-kept", as long as it.
+    static std::string recordName(const std::string& keptCopy);
 
 private:
     enum class Kept {
@@ -52,10 +59,15 @@ private:
         Copied,   // kept_ holds a copy of its bytes; the PDF stayed where it is
     };
 
-    // The first kept name for a PDF at `pdf` that nothing stands at.
-    std::optional<std::string> freeKeptName(const std::string& pdf);
+    // The first kept name for a PDF at `pdf` that nothing stands at (nor at its record's
+    // name, for a copy that will have one).
+    std::optional<std::string> freeKeptName(const std::string& pdf, bool withRecord = false);
     bool moveAside(const std::string& kept);
     bool copyAside(const std::string& kept);
+    // The copy in the temporary folder gets its record; without one it is no copy.
+    bool recordWhence();
+    // The copy went: its record follows.
+    void removeRecord();
     // Where a copy goes when the PDF's own folder cannot take one.
     std::optional<std::string> keptNameInTemporaryFolder();
     // What Ghostscript made where no PDF was goes.
@@ -66,6 +78,7 @@ private:
     Diagnostics& diagnostics_;
     std::string pdf_;
     std::string kept_;  // "" when nothing was kept
+    std::string record_;  // kept_'s record; "" when it has none
     Kept how_ = Kept::Nothing;
     unsigned permissions_ = 0;  // the previous PDF's
 };

@@ -173,6 +173,14 @@ Status FakePlatform::copyFile(const std::string& from, const std::string& to) {
     return succeeded();
 }
 
+Status FakePlatform::writeNewFile(const std::string& path, const std::string& bytes) {
+    if (record("writeNewFile", {path, bytes})) return failure("writeNewFile");
+    if (diskFiles.count(path) > 0 || isLinkName(path) || !canMakeName(path)) return Failure{"fake: cannot make " + path};
+    diskFiles[path] = bytes;
+    diskPermissions[path] = 0600;
+    return succeeded();
+}
+
 Status FakePlatform::setPermissions(const std::string& path, unsigned permissions) {
     if (record("setPermissions", {path, std::to_string(permissions)})) return failure("setPermissions");
     const std::string target = resolved(path);
@@ -191,6 +199,12 @@ std::optional<std::string> FakePlatform::finalPath(const std::string& path) {
 Outcome<std::string> FakePlatform::temporaryFolder() {
     if (record("temporaryFolder", {})) return failure("temporaryFolder");
     addFolder(temporaryFolderPath);
+    return temporaryFolderPath;
+}
+
+std::optional<std::string> FakePlatform::existingTemporaryFolder() {
+    if (record("existingTemporaryFolder", {})) return std::nullopt;
+    if (diskFolders.count(temporaryFolderPath) == 0) return std::nullopt;
     return temporaryFolderPath;
 }
 

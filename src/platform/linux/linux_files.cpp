@@ -181,6 +181,16 @@ Status LinuxPlatform::copyFile(const std::string& from, const std::string& to) {
     return succeeded();
 }
 
+Status LinuxPlatform::writeNewFile(const std::string& path, const std::string& bytes) {
+    if (auto checked = refuseNul("write a file", {path}); !checked) return checked;
+    posix::Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.get() < 0) return systemFailure("cannot make", path);
+    if (posix::writeAll(file.get(), bytes) && file.close()) return succeeded();
+    const Failure failed = systemFailure("cannot write", path);
+    ::unlink(path.c_str());
+    return failed;
+}
+
 Status LinuxPlatform::setPermissions(const std::string& path, unsigned permissions) {
     if (auto checked = refuseNul("set permissions", {path}); !checked) return checked;
     if (::chmod(path.c_str(), static_cast<mode_t>(permissions & 07777)) != 0)

@@ -29,12 +29,25 @@ std::string folderOf(const std::string& program) { return program.substr(0, prog
 
 }  // namespace
 
+namespace {
+
+bool isFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
 Outcome<std::string> LinuxPlatform::temporaryFolder() {
     const std::string folder = userCacheFolder() + "/orvane";
     makeFolders(folder + "/");
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return Failure{"cannot make the folder " + folder};
+    if (!isFolder(folder)) return Failure{"cannot make the folder " + folder};
+    return folder;
+}
+
+std::optional<std::string> LinuxPlatform::existingTemporaryFolder() {
+    std::string folder = userCacheFolder() + "/orvane";
+    if (!isFolder(folder)) return std::nullopt;
     return folder;
 }
 

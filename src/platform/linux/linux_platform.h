@@ -69,9 +69,11 @@ public:
     Status moveFile(const std::string& from, const std::string& to) override;
     Status deleteFile(const std::string& path) override;
     Status copyFile(const std::string& from, const std::string& to) override;
+    Status writeNewFile(const std::string& path, const std::string& bytes) override;
     Status setPermissions(const std::string& path, unsigned permissions) override;
     std::optional<std::string> finalPath(const std::string& path) override;
     Outcome<std::string> temporaryFolder() override;
+    std::optional<std::string> existingTemporaryFolder() override;
     std::optional<FileFacts> fileFacts(const std::string& path) override;
     std::string pathKey(const std::string& path) const override { return path; }
     Outcome<FileEnds> readFileEnds(const std::string& path, std::size_t headBytes, std::size_t tailBytes) override;

@@ -29,6 +29,11 @@ struct StartOptions {
     // everything it starts (a wrapper script's Ghostscript), and a Ctrl+C in the
     // terminal reaches this program only, which decides what happens to it.
     bool ownProcessGroup = false;
+    // Ended (SIGKILL) by the kernel when the thread that started it ends, and so when
+    // this program is killed outright (kill -9, the OOM killer, a logout that does not
+    // wait), which leaves nobody to stop it or to check what it made. Only the program
+    // itself: what it starts in turn (a wrapper script's children) lives on.
+    bool endsWithStartingThread = false;
 };
 
 // Takes back what an ancestor left in this process's signal state: a signal left
@@ -45,7 +50,8 @@ void ownSignalState();
 void closeInheritedDescriptorsOnExec();
 
 // Starts the program from its argument vector, never through a shell; argv[0] is
-// looked up on PATH when it holds no '/'. Failure: it could not be found or started
+// looked up on PATH when it holds no '/'. By fork and exec rather than posix_spawn,
+// which cannot ask for the parent-death signal. Failure: it could not be found or started
 // (the reason names the program and the cause; the cause's errno goes to
 // `startError` when given, ENOENT for a program not on the search path).
 Outcome<pid_t> startProgram(const std::vector<std::string>& argv, const StartOptions& options = {},

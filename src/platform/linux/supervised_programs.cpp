@@ -69,7 +69,20 @@ private:
 // Ghostscript runs as the leader of a process group of its own, without our
 // terminal's input: in a background group, reading the terminal would stop it (SIGTTIN)
 // and the run would wait for ever.
-posix::StartOptions ghostscriptStart(int output, int error) { return {posix::kDevNull, output, error, true}; }
+//
+// And it ends with us. Killed outright, we cannot stop it, and nobody would check its
+// PDF or put the previous one back (the next run does that): it gets SIGKILL, not
+// SIGTERM, as what it could still finish is worth nothing then, and a polite signal may
+// be caught or ignored. The kernel sends it when the *thread* that started it ends: the
+// scheduler starts every program from the thread that called runPrograms, in this
+// program its main thread, which ends only with the process. A batch run from a thread
+// that ended before its programs would lose them. Only Ghostscript itself gets it: the
+// children of a wrapper script that runs Ghostscript (not in its place, by exec) are
+// beyond it and run on.
+posix::StartOptions ghostscriptStart(int output, int error) {
+    return {.input = posix::kDevNull, .output = output, .error = error, .ownProcessGroup = true,
+            .endsWithStartingThread = true};
+}
 
 // The argument vector a call starts: a program the platform found by its path is
 // started from there; otherwise argv[0] is looked up on the search path.

@@ -173,6 +173,27 @@ Status Win32Platform::copyFile(const std::string& from, const std::string& to) {
     return succeeded();
 }
 
+Status Win32Platform::writeNewFile(const std::string& path, const std::string& bytes) {
+    const std::optional<std::wstring> wide = widePath(path);
+    if (!wide) return Failure{"win32: a file name that cannot reach the system"};
+    // CREATE_NEW fails on any name already there, a link that leads nowhere included.
+    UniqueFile file(CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return lastError("CreateFileW", path);
+    for (std::size_t done = 0; done < bytes.size();) {
+        DWORD written = 0;
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        if (!WriteFile(file.get(), bytes.data() + done, piece, &written, nullptr) || written == 0) {
+            const Failure failed = lastError("WriteFile", path);
+            file.reset();  // closed, so that it can go
+            DeleteFileW(wide->c_str());
+            return failed;
+        }
+        done += written;
+    }
+    return succeeded();
+}
+
 Status Win32Platform::setPermissions(const std::string& path, unsigned permissions) {
     const std::optional<std::wstring> wide = widePath(path);
     if (!wide) return Failure{"win32: a file name that cannot reach the system"};
@@ -206,15 +227,35 @@ std::optional<std::string> Win32Platform::finalPath(const std::string& path) {
     return toUtf8(plainForm(resolved));
 }
 
-Outcome<std::string> Win32Platform::temporaryFolder() {
+namespace {
+
+// The user's temporary folder without its closing separator (a drive's root keeps its
+// own); "" when the system cannot say.
+std::wstring temporaryFolderPath() {
     wchar_t buffer[MAX_PATH + 1];
     const DWORD size = GetTempPathW(MAX_PATH + 1, buffer);
-    if (size == 0 || size > MAX_PATH) return lastError("GetTempPathW", "");
+    if (size == 0 || size > MAX_PATH) return {};
     std::wstring folder(buffer, size);
     while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+    return folder;
+}
+
+}  // namespace
+
+Outcome<std::string> Win32Platform::temporaryFolder() {
+    const std::wstring folder = temporaryFolderPath();
+    if (folder.empty()) return lastError("GetTempPathW", "");
     // %TEMP% may name a folder nobody made yet.
     if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         return lastError("CreateDirectoryW", toUtf8(folder));
+    return toUtf8(folder);
+}
+
+std::optional<std::string> Win32Platform::existingTemporaryFolder() {
+    const std::wstring folder = temporaryFolderPath();
+    if (folder.empty()) return std::nullopt;
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
     return toUtf8(folder);
 }
 

@@ -192,6 +192,16 @@ TEST_F(FileOperations, FindTheFinalPathAndTheTemporaryFolder) {
     ASSERT_TRUE(temporary.ok());
     EXPECT_EQ(platform_.pathKind(*temporary), PathKind::Folder);
     EXPECT_NE(temporary->back(), '\\');
+    EXPECT_EQ(platform_.existingTemporaryFolder(), *temporary);
+}
+
+// The record beside a copy in the temporary folder: made only where nothing stands.
+TEST_F(FileOperations, ANewFileNeverReplacesAnything) {
+    ASSERT_TRUE(platform_.writeNewFile(path(L".report.pdf.orvane-from"), "C:\\Work\\表.pdf"));
+    EXPECT_EQ(testsupport::readFile(folder_ / L".report.pdf.orvane-from"), "C:\\Work\\表.pdf");
+    EXPECT_FALSE(platform_.writeNewFile(path(L".report.pdf.orvane-from"), "another"));
+    EXPECT_EQ(testsupport::readFile(folder_ / L".report.pdf.orvane-from"), "C:\\Work\\表.pdf");
+    EXPECT_FALSE(platform_.writeNewFile(path(L"no such folder\\record"), "x"));
 }
 
 // A PDF whose name is as long as a folder takes still has a hidden name beside it.

@@ -108,6 +108,38 @@ TEST_P(Win32ProcessesTest, AStopEndsWhatTheProgramStarted) {
         << "what the program started lives on";
 }
 
+// Killed outright (Task Manager's "end task", a logout that does not wait), a program
+// leaves its batch's programs to the system: the job's last handle closes with it, and
+// the job ends what it holds, the program and what that started.
+TEST(Win32Processes, ABatchEndsWithTheProgramKilledWhileItRuns) {
+    testsupport::TempFolder folder(L"orvane-killed-runner");
+    const auto pidFile = folder / L"pid";
+    std::wstring commandLine = L"\"" + tool(L"batch_runner.exe") + L"\" \"" + tool(L"process_starter.exe") + L"\" \"" +
+                               pidFile.wstring() + L"\" wait \"" + tool(L"contract_child.exe") + L"\" sleep:60000";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                               nullptr, &startup, &started));
+    const win32::UniqueHandle runner(started.hProcess);
+    CloseHandle(started.hThread);
+    std::string pid;
+    ASSERT_TRUE(testsupport::eventually([&] { return !(pid = testsupport::readFile(pidFile)).empty(); }, 20s))
+        << "the batch's program never told its child";
+    const win32::UniqueHandle child(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(pid))));
+    ASSERT_TRUE(child);
+    ASSERT_EQ(WaitForSingleObject(child.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+    ASSERT_TRUE(TerminateProcess(runner.get(), 9));
+    ASSERT_EQ(WaitForSingleObject(runner.get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_EQ(WaitForSingleObject(child.get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0))
+        << "the batch's program lives on after the program that ran it";
+    if (WaitForSingleObject(child.get(), 0) == WAIT_TIMEOUT) {
+        const win32::UniqueHandle left(OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(std::stoul(pid))));
+        if (left) TerminateProcess(left.get(), 9);  // a failed test leaves nothing behind
+    }
+}
+
 // How an exit status reads: only an error status (severity bits 11, the customer bit
 // clear) is an unhandled exception's; a program's own exit(-1) is an exit.
 TEST(Win32Processes, TellsACrashOnlyByAnErrorStatus) {

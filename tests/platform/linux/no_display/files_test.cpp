@@ -116,6 +116,24 @@ TEST(LinuxNoDisplayFiles, ANewCopyHasTheBitsOfItsOriginalAndIsNeverMadeThroughAL
     EXPECT_FALSE(fs::exists(folder / "x.pdf"));
 }
 
+// The record beside a copy in the cache folder: a file of the user's alone, made only
+// where nothing stands.
+TEST(LinuxNoDisplayFiles, ANewFileIsPrivateAndNeverReplacesNorFollowsAnything) {
+    TempFolder folder;
+    LinuxPlatform platform = makePlatform();
+    ASSERT_TRUE(platform.writeNewFile(folder / "record", "/home/u/report.pdf"));
+    EXPECT_EQ(readFile(folder / "record"), "/home/u/report.pdf");
+    EXPECT_EQ(bitsOf(folder / "record"), 0600u);
+
+    EXPECT_FALSE(platform.writeNewFile(folder / "record", "another"));
+    EXPECT_EQ(readFile(folder / "record"), "/home/u/report.pdf");
+    fs::create_directory(folder / "elsewhere");
+    fs::create_symlink(folder / "elsewhere/gone", folder / "dangling");
+    EXPECT_FALSE(platform.writeNewFile(folder / "dangling", "through"));
+    EXPECT_TRUE(fs::is_empty(folder / "elsewhere"));
+    EXPECT_FALSE(platform.writeNewFile(folder / "no-such-folder/record", "x"));
+}
+
 TEST(LinuxNoDisplayFiles, SetsBitsAndFindsTheFinalPath) {
     TempFolder folder;
     LinuxPlatform platform = makePlatform();
@@ -148,10 +166,14 @@ TEST(LinuxNoDisplayFiles, TheTemporaryFolderIsTheUsersOwnAndMadeWhenMissing) {
     }
     const ScopedEnvironment home("HOME", (folder / "home").c_str());
     const ScopedEnvironment relative("XDG_CACHE_HOME", "relative/cache");  // ignored, as the XDG rules say
+    // Looked for only, it is not made.
+    EXPECT_EQ(platform.existingTemporaryFolder(), std::nullopt);
+    EXPECT_FALSE(fs::exists(folder / "home/.cache"));
     const Outcome<std::string> made = platform.temporaryFolder();
     ASSERT_TRUE(made.ok());
     EXPECT_EQ(*made, folder / "home/.cache/orvane");
     EXPECT_TRUE(fs::is_directory(*made));
+    EXPECT_EQ(platform.existingTemporaryFolder(), *made);
 }
 
 TEST(LinuxNoDisplayFiles, AWritableFileInAFolderThatCannotBeWrittenCanBeWritten) {
