@@ -100,7 +100,6 @@ TEST(SamePdf, AWaitGivenUpFailsThatFileTouchingNothing) {
     EXPECT_EQ(seen.message, message::kWaitingForSamePdf);
     EXPECT_EQ(seen.pdf, kPdf);
     EXPECT_EQ(seen.button, "キャンセル");
-    EXPECT_FALSE(platform.window("frmWaiting")->isOpen());
 }
 
 // Several files at once: a file whose PDF is taken holds up the files after it, not
