@@ -235,3 +235,31 @@ TEST_F(FileOperations, ReadAPartOfAFileAtAnOffset) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two conversions of one PDF meet at one lock, however its path's case is spelt; the
+// lock is free again once its holder lets go.
+TEST_F(FileOperations, APdfsLockIsOneForEverySpellingAndGoesWithItsHolder) {
+    const std::string pdf = path(L"Report.pdf");
+    auto held = platform_.lockPdf(pdf);
+    ASSERT_TRUE(held) << held.failure().reason;
+    ASSERT_TRUE(*held);
+    std::string upper = pdf;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (const std::string& spelling : {pdf, upper}) {
+        const auto again = platform_.lockPdf(spelling);
+        ASSERT_TRUE(again) << again.failure().reason;
+        EXPECT_FALSE(*again) << spelling;
+    }
+    const auto other = platform_.lockPdf(path(L"other.pdf"));
+    ASSERT_TRUE(other && *other);
+
+    held = orvane::Outcome<std::unique_ptr<orvane::FileSystem::PdfLock>>(nullptr);
+    const auto free = platform_.lockPdf(upper);
+    ASSERT_TRUE(free) << free.failure().reason;
+    EXPECT_TRUE(*free);
+}
+
+}  // namespace

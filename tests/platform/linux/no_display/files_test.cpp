@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/contract/file_part_cases.h"
+#include "platform/linux/pdf_lock.h"
 #include "test_support.h"
 
 namespace orvane {
@@ -280,6 +281,39 @@ TEST(LinuxNoDisplayFiles, ReadsAPartOfAFileAtAnOffset) {
     EXPECT_FALSE(platform.readFilePart(folder / "missing.eps", 0, 10));
     EXPECT_FALSE(platform.readFilePart(folder.path().string(), 0, 10)) << "a folder";
     EXPECT_FALSE(platform.readFilePart(folder / "figure.eps" + std::string("\0x", 2), 0, 10));
+}
+
+// Two conversions of one PDF meet at one lock, whichever path names its folder (a
+// link to it included); the lock is free again, and its file gone, once its holder
+// lets go; and a holder that dies lets go with it.
+TEST(LinuxNoDisplayFiles, APdfsLockIsOneForEveryPathToItAndGoesWithItsHolder) {
+    TempFolder folder;
+    TempFolder locks;
+    fs::create_directory(folder / "out");
+    fs::create_directory_symlink(folder / "out", folder / "link");
+    const std::string pdf = folder / "out/report.pdf";
+    const std::string lockFolder = locks.path().string();
+
+    auto held = posix::lockPdf(lockFolder, pdf);
+    ASSERT_TRUE(held && *held);
+    for (const std::string& spelling : {pdf, folder / "link/report.pdf"}) {
+        const auto again = posix::lockPdf(lockFolder, spelling);
+        ASSERT_TRUE(again) << again.failure().reason;
+        EXPECT_FALSE(*again) << spelling;
+    }
+    EXPECT_TRUE(*posix::lockPdf(lockFolder, folder / "out/other.pdf"));
+
+    held = Outcome<std::unique_ptr<FileSystem::PdfLock>>(nullptr);
+    EXPECT_TRUE(fs::is_empty(locks.path()));
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const auto mine = posix::lockPdf(lockFolder, pdf);
+        ::_exit(mine && *mine ? (::raise(SIGKILL), 0) : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child could not take the lock";
+    EXPECT_TRUE(*posix::lockPdf(lockFolder, pdf)) << "a holder killed outright still holds it";
 }
 
 }  // namespace
