@@ -120,6 +120,10 @@ public:
     // The person gave up the wait: the program waited for is not started, and next()
     // gives nothing more.
     virtual void giveUpWaiting() {}
+    // A stop (the progress display's, or a stop signal's, whose number it carries; 0
+    // for the display's) ended the wait: the program waited for ends as a program
+    // stopped would.
+    virtual void waitStopped(int signal) { (void)signal; }
 
 protected:
     ~ProgramBatch() = default;

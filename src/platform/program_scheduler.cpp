@@ -205,6 +205,7 @@ private:
     }
 
     void stopAll() {
+        if (waiting()) batch_.waitStopped(signal_);
         stopped_ = true;
         for (const auto& program : order_)
             if (program->running()) processes_.stop(program->id);

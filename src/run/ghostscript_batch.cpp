@@ -74,6 +74,15 @@ std::optional<ProgramCall> GhostscriptBatch::next() {
     return std::nullopt;
 }
 
+void GhostscriptBatch::waitStopped(int signal) {
+    if (!waitingFor_ || nextFile_ >= drop_.files.size()) return;
+    // Told as a conversion stopped: "中止" says so, a signal ends the run silently.
+    Conversion& conversion = drop_.files[nextFile_++];
+    conversion.ghostscript = GhostscriptOutcome{{}, ProgramExit{ProgramExit::Kind::Cancelled, 0, signal}, false};
+    waitingFor_.reset();
+    settled();
+}
+
 std::optional<std::unique_ptr<FileSystem::PdfLock>> GhostscriptBatch::lockOf(const std::string& pdf) {
     Outcome<std::unique_ptr<FileSystem::PdfLock>> lock = files_.lockPdf(pdf);
     if (!lock) {

@@ -33,6 +33,7 @@ public:
     // Another conversion makes the next file's PDF: its name, under a line that says so.
     std::optional<std::string> waitingFor() const override { return waitingFor_; }
     void giveUpWaiting() override;
+    void waitStopped(int signal) override;
 
 private:
     // A file that started: its PDF locked against other conversions, and the PDF that

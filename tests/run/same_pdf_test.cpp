@@ -102,6 +102,43 @@ TEST(SamePdf, AWaitGivenUpFailsThatFileTouchingNothing) {
     EXPECT_EQ(seen.button, "キャンセル");
 }
 
+// A stop signal while the run waits ends the wait and the run, as it ends a
+// conversion: nothing touched, nothing said, 128 + N.
+TEST(SamePdf, AStopSignalEndsTheWait) {
+    FakePlatform platform = droppedOverAPreviousPdf();
+    platform.pdfLockTakenFor[kPdf] = 1000;
+    platform.stopSignalDuring("lockPdf", 3, 15);
+
+    const MainResult result = runMain(platform);
+
+    EXPECT_EQ(result.exitStatus, 128 + 15);
+    EXPECT_EQ(platform.diskFiles[kPdf], "previous PDF");
+    EXPECT_TRUE(platform.callsOf("runProgram").empty());
+    EXPECT_TRUE(platform.callsOf("messageBox").empty());
+    EXPECT_LT(platform.callsOf("lockPdf").size(), 10u);
+}
+
+// Where the progress window shows the wait, "中止" ends it as it ends a conversion.
+TEST(SamePdf, TheProgressWindowShowsTheWaitAndItsCancelEndsIt) {
+    FakePlatform platform = droppedOverAPreviousPdf();
+    platform.pdfLockTakenFor[kPdf] = 1000;
+    platform.programLasts = true;
+    std::string shown;
+    platform.personWhileShown = [&] {
+        FakeWindow& window = *platform.window("frmProgress");
+        shown = window.text("lblFile");
+        window.click("cmdCancel");
+    };
+
+    const MainResult result = runMain(platform);
+
+    EXPECT_EQ(shown.rfind(kWaitText + "\n", 0), 0u) << shown;
+    EXPECT_EQ(trace(platform), (std::vector<std::string>{"create", "close frmProgress",
+                                                         std::string("msg ") + message::kConversionCancelled}));
+    EXPECT_EQ(platform.diskFiles[kPdf], "previous PDF");
+    EXPECT_NE(result.exitStatus, 0);
+}
+
 // Several files at once: a file whose PDF is taken holds up the files after it, not
 // the ones already running, and starts once its PDF is free.
 TEST(SamePdf, AFileThatWaitsLetsTheRunningOnesFinish) {

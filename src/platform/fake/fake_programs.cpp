@@ -27,6 +27,7 @@ public:
     std::optional<ProgramCall> next() override { return batch_.next(); }
     std::optional<std::string> waitingFor() const override { return batch_.waitingFor(); }
     void giveUpWaiting() override { batch_.giveUpWaiting(); }
+    void waitStopped(int signal) override { batch_.waitStopped(signal); }
 
     void ended(const ProgramCall& call, const Outcome<ProgramExit>& exit) override {
         // A scripted stop signal is the process's, as a real one is.
