@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/fingerprint.h"
 #include "platform/utf8.h"
 #include "run/file_name_length.h"
 
@@ -35,18 +36,9 @@ std::string_view leadingPart(std::string_view text, PathStyle style, std::size_t
     return text.substr(0, end);
 }
 
-// FNV-1a over the name's bytes, as eight hexadecimal digits: the same on every
-// system, so a copy left by a killed run is found under the same name again.
-std::string fingerprint(std::string_view text) {
-    std::uint32_t hash = 2166136261u;
-    for (char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 16777619u;
-    }
-    std::string digits(8, '0');
-    for (int i = 7; i >= 0; --i, hash >>= 4) digits[static_cast<std::size_t>(i)] = "0123456789abcdef"[hash & 0xF];
-    return digits;
-}
+// The same on every system, so a copy left by a killed run is found under the same
+// name again.
+std::string fingerprint(std::string_view text) { return fingerprint32(text); }
 
 }  // namespace
 
