@@ -56,6 +56,26 @@ private:
     std::shared_ptr<const std::atomic<bool>> loaded_;  // the toolkit's libraries are mapped
 };
 
+// Without a display: nothing to show, but a wait for another conversion of the same
+// PDF is said once on standard error, so that a run from a terminal that seems to do
+// nothing says why.
+class WaitOnTerminal final : public ProgressDisplay {
+public:
+    explicit WaitOnTerminal(Processes& processes) : processes_(processes) {}
+    Showing show() override { return Showing::Never; }
+    bool refresh(std::chrono::milliseconds, const std::vector<RunningProgram>&) override { return false; }
+    void close() override {}
+    void waiting(const std::string& what) override {
+        if (what.empty()) return;
+        std::string line = "orvane: " + what + "\n";
+        std::replace(line.begin(), line.end() - 1, '\n', ' ');
+        processes_.passOn(1, line);
+    }
+
+private:
+    Processes& processes_;
+};
+
 }  // namespace
 
 unsigned LinuxPlatform::processorCount() const {
@@ -71,7 +91,10 @@ void LinuxPlatform::runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSi
     // Without a display nothing can be shown; the output is read all the same, for
     // what it says about Japanese fonts.
     SupervisedPrograms processes([this] { return temporaryFolder(); });
-    if (!displayNamed()) return runScheduled(batch, processes, {.atOnce = atOnce});
+    if (!displayNamed()) {
+        WaitOnTerminal terminal(processes);
+        return runScheduled(batch, processes, {.atOnce = atOnce, .display = &terminal});
+    }
     SinkOnDisplay display(*this, progress);
     runScheduled(batch, processes, {.atOnce = atOnce, .display = &display, .grace = kProgressGrace});
 }
