@@ -174,3 +174,32 @@ INSTANTIATE_TEST_SUITE_P(Displays, OrvaneDisplayLost,
                          [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace
+
+namespace {
+
+using namespace e2e;
+
+// A display named but not there (its server gone before the run): no window can show,
+// and that is no hang-up: the run goes on and converts.
+TEST_F(Orvane, ADisplayThatIsNotThereShowsNoWindowAndTheRunGoesOn) {
+    settings("[Command]\nCopy=No\nOpen=No\nPDFOpen=No\nPSKill=No\n");
+    writePostScript(work() / "slow.ps", "slow");
+    writeFile(work() / "slow.pdf", "previous PDF");
+    tool("gs", "#!/bin/sh\n"
+               "for a in \"$@\"; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
+               "sleep 1.5\n"
+               "printf '%%PDF-1.7\\n%%%%EOF\\n' > \"$out\"\n");
+    std::vector<std::string> variables = environment(false, standardPath());
+    int number = 500 + ::getpid() % 100;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    variables.push_back("DISPLAY=:" + std::to_string(number));
+
+    const Finished run = runProcess({{program().string(), (work() / "slow.ps").string()}, variables, work()});
+
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(work() / "slow.pdf"), "%PDF-1.7\n%%EOF\n");
+    EXPECT_EQ(namesIn(work()), (std::set<std::string>{"slow.ps", "slow.pdf"}));
+}
+
+}  // namespace
