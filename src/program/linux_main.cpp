@@ -7,12 +7,29 @@
 #include <cstdio>
 #include <cstring>
 
+#include <string_view>
+
 #include "platform/linux/command_line.h"
+#include "platform/linux/display_process.h"
 #include "platform/linux/linux_platform.h"
 #include "run/modOrvane.h"
+#include "windows/frmProgress_layout.h"
+
+namespace {
+
+// The windows a display process of the program may be asked to show.
+const orvane::WindowLayout* layoutNamed(std::string_view name) {
+    return name == orvane::kfrmProgressLayout.name ? &orvane::kfrmProgressLayout : nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     orvane::LinuxPlatform platform(argc, argv);
+    // Started again by itself to show the progress window while Ghostscript runs.
+    if (argc == 2 && argv[1] == orvane::kDisplayProcessArgument)
+        return orvane::serveAsDisplayProcess(platform, layoutNamed);
+    platform.showProgressApart();
     if (const auto answer =
             orvane::informationOptionAnswer(std::vector<std::string>(argv + 1, argv + argc), platform)) {
         // Written through before the status is given: a full disk or a closed pipe

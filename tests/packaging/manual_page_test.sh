@@ -2,8 +2,8 @@
 # The manual pages as `man` shows them: the English one renders without a warning,
 # and both tell what the README tells a user of the Linux program: the kept copy of
 # the previous PDF and what the next run does with one a killed run left, the checks
-# before Ghostscript with their messages, several files, "中止" and the signals, every
-# exit status, and the Japanese fonts Ghostscript needs with the line the program
+# before Ghostscript with their messages, several files, "中止" and the signals (the
+# display going away among them), every exit status, and the Japanese fonts Ghostscript needs with the line the program
 # prints when one is missing, and what becomes of output nobody reads.
 #
 #   manual_page_test.sh <source folder>
@@ -51,8 +51,8 @@ common=(
   "1 MB"
   "stty tostop"
 )
-english=("The previous PDF" "A run killed outright" "the next conversion of the same file" "Checks before Ghostscript starts" "Several files" "Japanese fonts" "EXIT STATUS" "SIGTERM" "SIGQUIT" "Output nobody reads")
-japanese=("以前の PDF" "強制終了された" "同じファイルの次の変換まで" "Ghostscript を起動する前の確認" "複数のファイル" "日本語のフォント" "終了ステータス" "SIGTERM" "SIGQUIT" "読まれない出力")
+english=("The previous PDF" "A run killed outright" "the next conversion of the same file" "Checks before Ghostscript starts" "Several files" "Japanese fonts" "EXIT STATUS" "SIGTERM" "SIGQUIT" "Output nobody reads" "the display goes away")
+japanese=("以前の PDF" "強制終了された" "同じファイルの次の変換まで" "Ghostscript を起動する前の確認" "複数のファイル" "日本語のフォント" "終了ステータス" "SIGTERM" "SIGQUIT" "読まれない出力" "ディスプレイがなくなった")
 
 check() {
   local page=$1 locale=$2

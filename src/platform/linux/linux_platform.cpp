@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/linux/clipboard_keeper.h"
+#include "platform/linux/display_process.h"
 #include "platform/linux/gui_toolkit.h"
 #include "platform/linux/posix_process.h"
 #include "platform/linux/profile_file.h"
@@ -294,6 +295,7 @@ int LinuxPlatform::stopSignal() const { return stopSignals_ ? stopSignals_->rece
 
 Outcome<std::unique_ptr<NativeWindow>> LinuxPlatform::createWindow(const WindowLayout& layout,
                                                                    WindowEventSink& events) {
+    if (windowsElsewhere_) return windowsElsewhere_->createWindow(layout, events);
     GuiToolkit* gui = toolkit();
     if (!gui) return Failure{"no toolkit for the window " + std::string(layout.name)};
     // Without a display the window exists as data only (handle 0): the run can

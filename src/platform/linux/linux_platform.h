@@ -27,6 +27,7 @@
 
 namespace orvane {
 
+class DisplayProcess;
 class GuiToolkit;
 namespace posix {
 class StopSignals;
@@ -47,6 +48,15 @@ public:
     // Starts loading the toolkit's libraries beside the main thread; the flag turns
     // true when that is over (whether or not they loaded).
     std::shared_ptr<const std::atomic<bool>> preloadToolkit() const;
+    // While set (not nullptr), the windows made are made in that display process
+    // instead of this one (the progress window, while Ghostscript runs).
+    void makeWindowsIn(DisplayProcess* display) { windowsElsewhere_ = display; }
+    // The program can be started again as its own display process (display_process.h,
+    // kDisplayProcessArgument): the progress window is then shown there while
+    // Ghostscript runs, so that a display that goes away is a hang-up for the run
+    // instead of the end of this process. Off where a process embeds the platform
+    // without that entry point (the platform's own tests): the window is made here.
+    void showProgressApart() { progressApart_ = true; }
 
     PathStyle pathStyle() const override { return PathStyle::Posix; }
 
@@ -131,6 +141,8 @@ private:
     std::unique_ptr<GuiToolkit> toolkit_;
     std::unique_ptr<posix::StopSignals> stopSignals_;  // while caught
     int stopSignalAfterCatch_ = 0;  // what the last catch caught
+    DisplayProcess* windowsElsewhere_ = nullptr;
+    bool progressApart_ = false;
 };
 
 }  // namespace orvane
