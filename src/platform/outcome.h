@@ -20,6 +20,7 @@ enum class FailureKind {
     TrashNotWritable,        // the trash cannot be made or written
     GhostscriptNotFound,
     GhostscriptFailed,       // Ghostscript was found but could not be started
+    Declined,                // the person said no to the system's own question: a choice, not a fault
 };
 
 struct Failure {

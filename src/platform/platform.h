@@ -162,7 +162,10 @@ class FileSystem {
 public:
     // How this platform spells paths.
     virtual PathStyle pathStyle() const = 0;
-    virtual std::string absolutePath(const std::string& path) const = 0;  // relative paths taken from the current folder
+    // Relative paths taken from the current folder. Windows also drops the closing dots
+    // and blanks of names and turns a device's name (NUL.ps) into the device: a check
+    // of the name as the user wrote it comes before this.
+    virtual std::string absolutePath(const std::string& path) const = 0;
 
     // Symbolic links are followed; Missing too when the path cannot be looked at.
     virtual PathKind pathKind(const std::string& path) = 0;
@@ -292,6 +295,8 @@ public:
     virtual Status shellOpen(WindowHandle owner, const std::string& target) = 0;
     // Moves a file to the recycle bin, where it stays recoverable. The value is the
     // routine's own result: 0 when the file was moved, anything else when not.
+    // Failure of kind Declined: the person answered no to the shell's own question and
+    // the file stays (Windows asks; Linux never does).
     virtual Outcome<int> moveToRecycleBin(WindowHandle owner, const std::string& path) = 0;
 
     virtual Status clearClipboard() = 0;

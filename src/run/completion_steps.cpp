@@ -83,6 +83,8 @@ Next CompletionSteps::recycle(const Conversion& conversion) {
     if (!owner && routes_.follow(owner.failure(), file) == Next::Ended) return Next::Ended;
 
     const Outcome<int> result = desktop_.moveToRecycleBin(owner ? *owner : WindowHandle{0}, conversion.input);
+    // "いいえ" to the shell's question keeps the file where it is, as the user chose.
+    if (!result && result.failure().kind == FailureKind::Declined) return Next::GoOn;
     // A trash that cannot take the file is the recycle step's own failure, said as
     // the step says it, with the reason beneath.
     const bool trashRefused = !result && result.failure().kind == FailureKind::TrashNotWritable;

@@ -21,6 +21,9 @@ struct GhostscriptOutcome {
 // One file of the run.
 struct Conversion {
     std::string argument;   // as handed to the file name record
+    // As the user named it, before the system took it absolute: Windows' path
+    // functions drop a name's closing dots and blanks, which only this text still has.
+    std::string given;
     std::string input;      // the PostScript file, as Ghostscript reads it
     std::string name;       // its base name
     std::string outFolder;  // ending in a separator

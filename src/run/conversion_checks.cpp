@@ -7,6 +7,7 @@
 #include "run/file_name_length.h"
 #include "run/file_place.h"
 #include "run/run_messages.h"
+#include "run/windows_names.h"
 
 namespace orvane {
 
@@ -47,6 +48,9 @@ Verdict ConversionChecks::check(const Conversion& conversion, bool ownFolder, Dr
     // Ghostscript would fail to open it, after the previous PDF was moved aside.
     if (nameUnitsOf(conversion.name + ".pdf", files_.pathStyle()) > kNameLimit)
         return refuse(message::kPdfNameTooLong, conversion.pdf(), concerning);
+    // "nul" makes "nul.pdf", a device wherever it goes.
+    if (const char* fault = windowsNameFault(conversion.name + ".pdf"))
+        return refuse(fault, conversion.pdf(), concerning);
     if (ownFolder) {
         if (const Verdict folder = outputFolderReady(conversion.outFolder, concerning); folder != Verdict::Convert)
             return folder;
@@ -69,6 +73,9 @@ Verdict ConversionChecks::check(const Conversion& conversion, bool ownFolder, Dr
 }
 
 Verdict ConversionChecks::inputReady(const Conversion& conversion) {
+    // Looked at first: the system would find (or miss) another file under such a name.
+    if (const char* fault = windowsNameFault(conversion.given))
+        return refuse(fault, conversion.given, &conversion);
     switch (files_.pathKind(conversion.input)) {
         case PathKind::File:
             break;
@@ -85,6 +92,10 @@ Verdict ConversionChecks::inputReady(const Conversion& conversion) {
     return Verdict::Convert;
 }
 
+const char* ConversionChecks::windowsNameFault(const std::string& path) const {
+    return files_.pathStyle() == PathStyle::Windows ? orvane::windowsNameFault(path) : nullptr;
+}
+
 bool ConversionChecks::isPdf(const std::string& path) {
     static constexpr std::string_view kPdfStart = "%PDF-";
     // A file that cannot be read here is Ghostscript's to report.
@@ -95,6 +106,8 @@ bool ConversionChecks::isPdf(const std::string& path) {
 Verdict ConversionChecks::outputFolderReady(const std::string& folder) { return outputFolderReady(folder, nullptr); }
 
 Verdict ConversionChecks::outputFolderReady(const std::string& folder, const Conversion* concerning) {
+    // Path= is used as written: "C:\Out." would be "C:\Out", "C:\CON" no folder at all.
+    if (const char* fault = windowsNameFault(folder)) return refuse(fault, folder, concerning);
     if (files_.pathKind(folder) == PathKind::Folder) return Verdict::Convert;
     return refuse(message::kOutputFolderMissing, folder, concerning);
 }

@@ -47,6 +47,9 @@ private:
     };
     Verdict check(const Conversion& conversion, bool ownFolder, DropPlaces places);
     bool isPdf(const std::string& path);
+    // The message refusing a name Windows cannot take as written; nullptr when it can,
+    // and always on other systems, where such names are ordinary.
+    const char* windowsNameFault(const std::string& path) const;
     // Tells the refusals gathered while checking a drop of several files, in one box.
     Next tellRefusals();
     Verdict outputFolderReady(const std::string& folder, const Conversion* concerning);

@@ -14,11 +14,16 @@
 
 namespace orvane {
 
-// `whole` is the argument text after the file name record's quote rule, taken
-// absolute; `words` the same arguments one by one, as the system separated them.
-// Each file comes back absolute, as the text to hand to the file name record's
-// FileName (in a pair of quotes when it holds a quote of its own).
-std::vector<std::string> droppedFiles(FileSystem& fileSystem, const std::string& whole,
+struct DroppedFile {
+    // Absolute, as the text to hand to the file name record's FileName (in a pair of
+    // quotes when it holds a quote of its own).
+    std::string argument;
+    std::string given;  // as the user gave it, before it was taken absolute
+};
+
+// `given` is the argument text after the file name record's quote rule; `words` the
+// same arguments one by one, as the system separated them.
+std::vector<DroppedFile> droppedFiles(FileSystem& fileSystem, const std::string& given,
                                       const std::vector<std::string>& words);
 
 // The file name record drops the first and the last character of a text that holds a

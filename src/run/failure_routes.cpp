@@ -108,6 +108,7 @@ std::string explanationOf(const Failure& failure) {
         case FailureKind::Other:
         case FailureKind::FileMissing:
         case FailureKind::GhostscriptNotFound:
+        case FailureKind::Declined:
             break;
     }
     return {};

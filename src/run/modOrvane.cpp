@@ -56,12 +56,10 @@ Drop modOrvane::dropOf(const DropArguments& arguments) {
     if (arguments.text.empty()) return drop;
     clsNewFileManage record(platform_);
     record.FileName(arguments.text);
-    // A relative path names a file in the current folder; taking it absolute now
-    // means Ghostscript, the recycle bin and the output folder all see that file.
-    const std::string whole = platform_.absolutePath(record.FullPath());
-    for (const std::string& file : droppedFiles(platform_, whole, arguments.words)) {
-        record.FileName(file);
-        drop.files.push_back(Conversion{.argument = file,
+    for (const DroppedFile& file : droppedFiles(platform_, record.FullPath(), arguments.words)) {
+        record.FileName(file.argument);
+        drop.files.push_back(Conversion{.argument = file.argument,
+                                        .given = file.given,
                                         .input = record.FullPath(),
                                         .name = record.Name(),
                                         .outFolder = record.Path()});

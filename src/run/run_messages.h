@@ -27,6 +27,9 @@ inline constexpr const char* kFolderNotConvertible = "フォルダは変換で�
 inline constexpr const char* kPdfIsAnotherDroppedFile =
     "作成するPDFファイルが、一緒に指定した別のファイルと同じファイルです。";
 inline constexpr const char* kPdfNameTooLong = "PDFファイルの名前が長すぎます。";
+// Names Windows would read as another file or as a device.
+inline constexpr const char* kNameEndsInDotOrBlank = "ファイル名の末尾が点または空白のため、変換できません。";
+inline constexpr const char* kNameReservedByWindows = "Windows で使えない名前のため、変換できません。";
 // The refusals of a drop of several files, gathered in one box: after this many
 // lines the rest is counted ("ほか n 件").
 inline constexpr int kRefusalLinesShown = 15;

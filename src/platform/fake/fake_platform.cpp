@@ -18,6 +18,34 @@ bool sameName(std::string_view a, std::string_view b) {
 
 std::string handleText(std::uintptr_t handle) { return std::to_string(handle); }
 
+// Windows reads such a last name as a device, whatever its folder and extension.
+bool namesADevice(std::string name) {
+    name = name.substr(0, name.find('.'));
+    while (name.ends_with(' ')) name.pop_back();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+        if (name == device) return true;
+    return name.size() == 4 && (name.starts_with("COM") || name.starts_with("LPT")) && name[3] >= '1' && name[3] <= '9';
+}
+
+// What GetFullPathNameW makes of a full path: each name loses its closing dots and
+// blanks ("C:\Work.\a.ps." is "C:\Work\a.ps"), and a last name that is a device's
+// becomes the device. The run must not be fooled by either.
+std::string asGetFullPathNameLeavesIt(const std::string& path) {
+    const std::string name = path.substr(path.rfind('\\') + 1);
+    if (namesADevice(name)) return R"(\\.\)" + name.substr(0, name.find_first_of(". "));
+    std::string full;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(path.find('\\', start), path.size());
+        std::string part = path.substr(start, end - start);
+        if (part != "." && part != "..")
+            while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+        full += part;
+        if (end == path.size()) return full;
+        full += '\\';
+        start = end + 1;
+    }
+}
 
 }  // namespace
 
@@ -88,9 +116,10 @@ FakeWindow* FakePlatform::window(std::string_view layoutName) const {
 std::string FakePlatform::absolutePath(const std::string& path) const {
     if (style_ == PathStyle::Posix) return path.starts_with('/') ? path : currentFolder + "/" + path;
     const bool hasDrive = path.size() >= 3 && path[1] == ':' && path[2] == '\\';
-    if (hasDrive || path.starts_with(R"(\\)")) return path;
-    if (path.starts_with('\\')) return currentFolder.substr(0, 2) + path;  // the current drive's root
-    return currentFolder + "\\" + path;
+    if (hasDrive || path.starts_with(R"(\\)")) return asGetFullPathNameLeavesIt(path);
+    // The current drive's root.
+    if (path.starts_with('\\')) return asGetFullPathNameLeavesIt(currentFolder.substr(0, 2) + path);
+    return asGetFullPathNameLeavesIt(currentFolder + "\\" + path);
 }
 
 std::string FakePlatform::readProfileString(const std::string& file, const std::string& section,
@@ -157,6 +186,7 @@ Status FakePlatform::shellOpen(WindowHandle owner, const std::string& target) {
 
 Outcome<int> FakePlatform::moveToRecycleBin(WindowHandle owner, const std::string& path) {
     if (record("moveToRecycleBin", {handleText(owner), path})) return failure("moveToRecycleBin");
+    if (recycleDeclined) return Failure{"fake: the recycle bin's question was declined", FailureKind::Declined};
     return recycleResult;
 }
 

@@ -80,6 +80,7 @@ public:
     std::vector<std::string> programOutput;
     std::function<void()> personWhileShown;
     int recycleResult = 0;        // moveToRecycleBin's value
+    bool recycleDeclined = false;  // the person answers the recycle bin's question "いいえ"
 
     // A stop signal arrives during the n-th call (counted from 1) of the operation
     // that names `argument` among its arguments (empty: any call) made while a run

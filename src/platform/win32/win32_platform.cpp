@@ -270,10 +270,11 @@ Outcome<int> Win32Platform::moveToRecycleBin(WindowHandle owner, const std::stri
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_ALLOWUNDO;  // to the recycle bin, with the shell's own confirmation
-    int result = SHFileOperationW(&operation);
-    // Declining the confirmation leaves the file where it was, yet some shells (Wine's
-    // among them) answer 0 for it and only set the aborted flag: the file was not moved.
-    if (result == 0 && operation.fAnyOperationsAborted) result = ERROR_CANCELLED;
+    const int result = SHFileOperationW(&operation);
+    // Declining the confirmation leaves the file where it was; some shells (Wine's
+    // among them) answer 0 for it and only set the aborted flag, others ERROR_CANCELLED.
+    if ((result == 0 && operation.fAnyOperationsAborted) || result == ERROR_CANCELLED)
+        return Failure{"SHFileOperationW: the confirmation was declined", FailureKind::Declined};
     return result;
 }
 

@@ -151,7 +151,10 @@ bool removeTree(const std::wstring& folder) {
 
 Sandbox::Sandbox(const std::wstring& name) {
     folder_ = unixEnvironmentFolder(L"ORVANE_TEST_SCRATCH") + L"\\" + name;
-    if (!removeTree(folder_)) throw std::runtime_error("cannot remove the earlier " + utf8(folder_));
+    // Through "\\?\", names as written: an earlier test may have left "report.ps." or
+    // "NUL.ps", which the plain path functions would take for other files.
+    if (!removeTree(L"\\\\?\\" + folder_))
+        throw std::runtime_error("cannot remove the earlier " + utf8(folder_));
     std::error_code failed;
     if (!std::filesystem::create_directories(std::filesystem::path(folder_), failed))
         throw std::runtime_error("cannot make a fresh " + utf8(folder_) + ": " + failed.message());

@@ -83,16 +83,17 @@ TEST(CompletionActions, AllFourRunInOrder) {
     EXPECT_EQ(sandbox.openRequests(), (std::vector<std::string>{quotedUtf8(pdf), quotedUtf8(folder)}));
 }
 
-TEST(CompletionActions, RefusedRecycleIsReportedAndTheFolderStillOpens) {
-    Sandbox sandbox(L"recycle-refused");
+// "いいえ" to the shell's question is the user keeping the file: no message, and the run
+// succeeded.
+TEST(CompletionActions, DecliningTheRecycleBinKeepsTheFileAndTheFolderStillOpens) {
+    Sandbox sandbox(L"recycle-declined");
     sandbox.writeSettings(L"Default", L"No", L"Yes", L"No", L"Yes");
     std::wstring input = sandbox.makePostScript(L"in\\keep.ps");
 
     Program program = Program::start(sandbox, dropped(input));
 
     ASSERT_TRUE(answerRecycleConfirmation(program.id(), false));
-    expectMessage(program, kRecycleFailed);
-    expectNoMoreWindowsAndExit(program, false);
+    expectNoMoreWindowsAndExit(program, true);
     EXPECT_TRUE(exists(input));
     EXPECT_TRUE(eventually([&] { return !sandbox.openRequests().empty(); }));
     EXPECT_EQ(sandbox.openRequests(), std::vector<std::string>{quotedUtf8(folderOf(input))});
