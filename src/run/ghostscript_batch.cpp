@@ -75,12 +75,16 @@ std::optional<ProgramCall> GhostscriptBatch::next() {
 }
 
 void GhostscriptBatch::waitStopped(int signal) {
-    if (!waitingFor_ || nextFile_ >= drop_.files.size()) return;
     // Told as a conversion stopped: "中止" says so, a signal ends the run silently.
-    Conversion& conversion = drop_.files[nextFile_++];
-    conversion.ghostscript = GhostscriptOutcome{{}, ProgramExit{ProgramExit::Kind::Cancelled, 0, signal}, false};
+    if (Conversion* conversion = endWait())
+        conversion->ghostscript = GhostscriptOutcome{{}, ProgramExit{ProgramExit::Kind::Cancelled, 0, signal}, false};
+}
+
+Conversion* GhostscriptBatch::endWait() {
+    if (!waitingFor_ || nextFile_ >= drop_.files.size()) return nullptr;
     waitingFor_.reset();
     settled();
+    return &drop_.files[nextFile_++];
 }
 
 std::optional<std::unique_ptr<FileSystem::PdfLock>> GhostscriptBatch::lockOf(const std::string& pdf) {
@@ -95,14 +99,12 @@ std::optional<std::unique_ptr<FileSystem::PdfLock>> GhostscriptBatch::lockOf(con
 }
 
 void GhostscriptBatch::giveUpWaiting() {
-    if (!waitingFor_ || nextFile_ >= drop_.files.size()) return;
     // As a start that failed: the file is told so, nothing of it was touched, and the
     // files after it wait for another run.
-    Conversion& conversion = drop_.files[nextFile_++];
-    conversion.startFailure = Failure{"the wait for another conversion of " + conversion.pdf() + " was given up"};
+    Conversion* conversion = endWait();
+    if (!conversion) return;
+    conversion->startFailure = Failure{"the wait for another conversion of " + conversion->pdf() + " was given up"};
     startFailed_ = true;
-    waitingFor_.reset();
-    settled();
 }
 
 ProgramCall GhostscriptBatch::callFor(const Conversion& conversion, int index) const {

@@ -47,6 +47,9 @@ private:
     // The PDF's lock: held (none where the system gives no lock), or nothing while
     // another conversion holds it.
     std::optional<std::unique_ptr<FileSystem::PdfLock>> lockOf(const std::string& pdf);
+    // The file whose PDF the batch waited for, now settled without a start; nothing
+    // when the batch did not wait.
+    Conversion* endWait();
     // Ghostscript reported success: whether the PDF has its end, as a PDF must.
     bool pdfComplete(const std::string& pdf);
     void settled();
