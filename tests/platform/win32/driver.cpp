@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 namespace driver {
 
@@ -210,8 +211,9 @@ Program Program::start(const Sandbox& sandbox, const std::wstring& argumentText,
     Program program;
     BOOL started = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                   folder.c_str(), &startup, &program.process_);
+    const DWORD error = started ? 0 : GetLastError();
     setEnvironment(L"PATH", path);
-    if (!started) throw std::runtime_error("cannot start orvane.exe");
+    if (!started) throw std::runtime_error("cannot start orvane.exe: error " + std::to_string(error));
     return program;
 }
 
