@@ -52,6 +52,10 @@ VIFileVersion "${VERSION}.0"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+; The description under the component list instead of beside it: the list gets the
+; page's whole width, and the components' names fit in it. The box below holds two
+; lines, which the descriptions keep to.
+!define MUI_COMPONENTSPAGE_SMALLDESC
 
 Var SettingsNote  ; what the finish page adds when the zip's settings were brought along
 
@@ -178,7 +182,7 @@ Function CopyPortableSettings
     DetailPrint "$APPDATA\Orvane\Setting.ini を $INSTDIR にコピーできませんでした。"
     Goto done
   ${EndIf}
-  StrCpy $SettingsNote "$\r$\n$\r$\n$APPDATA\Orvane\Setting.ini の設定を orvane.exe の隣にコピーしました。"
+  StrCpy $SettingsNote "$\r$\n$\r$\nzip 版の設定 (Setting.ini) を orvane.exe の隣にコピーしました。"
   DetailPrint "$APPDATA\Orvane\Setting.ini の設定を $INSTDIR\Setting.ini にコピーしました。"
 done:
 FunctionEnd
@@ -199,8 +203,8 @@ Section "-finish"
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecProgram} "orvane.exe と説明書、スタートメニューと「送る」のショートカット、.ps と .eps の「プログラムから開く」。"
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecDesktop} "PDF作成Orvane のショートカットをデスクトップに置きます。PostScript ファイルをそこへドロップすると PDF に変換します。"
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecProgram} "本体と説明書、スタートメニューと「送る」のショートカット、「プログラムから開く」。"
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecDesktop} "PS ファイルをドロップして PDF にするショートカットをデスクトップに置きます。"
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 ; --- uninstalling: everything the installer made; Setting.ini only when asked
@@ -246,5 +250,5 @@ FunctionEnd
 
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecUnProgram} "プログラム、ショートカット、レジストリの登録を削除します。"
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecUnSettings} "保存した設定 (orvane.exe の隣の Setting.ini) も削除します。選ばなければ残し、次のインストールで使われます。"
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecUnSettings} "保存した設定 (orvane.exe の隣の Setting.ini) も削除します。"
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_END

@@ -258,30 +258,38 @@ std::string described(HWND wizard) {
     return testing::PrintToString(texts);
 }
 
-// The components page is up once its list shows.
-bool showsComponentList(HWND wizard) {
-    bool shown = false;
+// The components page's list, once it shows (null before).
+HWND componentList(HWND wizard) {
+    HWND found = nullptr;
     EnumChildWindows(
         wizard,
         [](HWND child, LPARAM data) -> BOOL {
-            if (IsWindowVisible(child) && className(child) == L"SysTreeView32") *reinterpret_cast<bool*>(data) = true;
-            return TRUE;
+            if (!IsWindowVisible(child) || className(child) != L"SysTreeView32") return TRUE;
+            *reinterpret_cast<HWND*>(data) = child;
+            return FALSE;
         },
-        reinterpret_cast<LPARAM>(&shown));
-    return shown;
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+bool showsComponentList(HWND wizard) { return componentList(wizard) != nullptr; }
+
+// A name wider than the list is cut off, and the list scrolls sideways to show it.
+bool listScrollsSideways(HWND wizard) {
+    return (GetWindowLongW(componentList(wizard), GWL_STYLE) & WS_HSCROLL) != 0;
 }
 
 const std::wstring kSpaceRequired = L"必要容量";
 const std::wstring kRunOffer = kName + L" を実行(&R)";
 const std::wstring kReadmeOffer = L"説明書 (README.txt) を表示(&S)";
 
-TEST_F(InstallerChoices, TheFinishPageOffersToStartTheProgramAndToReadTheReadme) {
+TEST_F(InstallerChoices, TheComponentsFitTheirListAndTheFinishPageOffersTheProgramAndTheReadme) {
     start(kCurrent.setupPath());
     HWND wizard = Wizard::waitFor(kName + L" " + kCurrent.versionText() + L" セットアップ");
     ASSERT_TRUE(wizard) << "no installer window";
     ASSERT_TRUE(eventually([&] { return showsComponentList(wizard); })) << described(wizard);
     // The installer's own list tells the space it needs: the check below can see it.
     EXPECT_TRUE(showsTextStarting(wizard, kSpaceRequired)) << described(wizard);
+    EXPECT_FALSE(listScrollsSideways(wizard)) << "a component's name is cut off";
     ASSERT_TRUE(Wizard::next(wizard));  // to the folder
     ASSERT_TRUE(Wizard::next(wizard));  // installs, then the finish page
 
@@ -292,7 +300,7 @@ TEST_F(InstallerChoices, TheFinishPageOffersToStartTheProgramAndToReadTheReadme)
     EXPECT_TRUE(exists(installed(L"uninstall.exe")));
 }
 
-TEST_F(InstallerChoices, TheUninstallersChoiceShowsNoSpaceRequired) {
+TEST_F(InstallerChoices, TheUninstallersChoiceFitsItsListAndShowsNoSpaceRequired) {
     ASSERT_EQ(runSetup(kCurrent), std::optional<DWORD>(0));
     start(installed(L"uninstall.exe"));
     HWND wizard = Wizard::waitFor(kName + L" " + kCurrent.versionText() + L" のアンインストール");
@@ -301,6 +309,7 @@ TEST_F(InstallerChoices, TheUninstallersChoiceShowsNoSpaceRequired) {
 
     ASSERT_TRUE(eventually([&] { return showsComponentList(wizard); })) << described(wizard);
     EXPECT_FALSE(showsTextStarting(wizard, kSpaceRequired)) << described(wizard);
+    EXPECT_FALSE(listScrollsSideways(wizard)) << "a component's name is cut off";
     ASSERT_TRUE(Wizard::nextUntilClosed(wizard));
     EXPECT_TRUE(eventually([] { return !exists(installed(L"uninstall.exe")); }, std::chrono::seconds(60)));
 }
