@@ -7,7 +7,8 @@
 ; %LOCALAPPDATA%\Programs\Orvane, the shortcuts in the user's Start menu, "Send to"
 ; and desktop folders, the registry entries under HKCU). The program folder is the
 ; user's own, so Setting.ini lives beside orvane.exe there; no installer step ever
-; writes or deletes it, except the uninstaller when the user asks it to.
+; writes over or deletes it: the installer only copies the zip's settings there when
+; there is none yet, and the uninstaller deletes it when the user asks it to.
 
 Target amd64-unicode
 Unicode true

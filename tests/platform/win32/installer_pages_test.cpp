@@ -148,6 +148,75 @@ TEST_F(InstallerChoices, AnOlderVersionReplacesANewerOneOnlyWhenAskedFor) {
     }
 }
 
+// Asked on the screen instead, the user's answer decides.
+struct Answer {
+    const char* label;
+    int button;
+    bool downgraded;
+};
+const Answer kAnswers[] = {{"no", IDNO, false}, {"yes", IDYES, true}};
+
+// The installer's question: a dialog of the process with the given button.
+HWND waitForQuestion(DWORD processId, int button) {
+    HWND found = nullptr;
+    eventually(
+        [&] {
+            for (HWND window : topLevelWindows(processId, L"#32770"))
+                if (GetDlgItem(window, button)) found = window;
+            return found != nullptr;
+        },
+        std::chrono::seconds(60));
+    return found;
+}
+
+std::wstring questionText(HWND question) {
+    std::wstring text;
+    for (HWND child = FindWindowExW(question, nullptr, L"Static", nullptr); child;
+         child = FindWindowExW(question, child, L"Static", nullptr))
+        text += windowText(child);
+    return text;
+}
+
+TEST_F(InstallerChoices, AnOlderVersionStartedOnTheScreenAsksNamingBothVersions) {
+    for (const Answer& answer : kAnswers) {
+        SCOPED_TRACE(answer.label);
+        removeWhatIsInstalled();
+        ASSERT_EQ(runSetup(kCurrent), std::optional<DWORD>(0));
+        const auto contentsBefore = programFolderContents();
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        std::wstring commandLine = quotedIfBlank(kOlder.setupPath());
+        ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &process));
+        CloseHandle(process.hThread);
+
+        HWND question = waitForQuestion(process.dwProcessId, answer.button);
+        std::wstring text = question ? questionText(question) : L"";
+        if (question) PostMessageW(GetDlgItem(question, answer.button), BM_CLICK, 0, 0);
+        if (answer.downgraded) {
+            HWND wizard = Wizard::waitFor(kName + L" " + kOlder.versionText() + L" セットアップ");
+            EXPECT_TRUE(wizard && Wizard::nextUntilClosed(wizard)) << "no installer window after the answer";
+        }
+        DWORD code = 99;
+        if (WaitForSingleObject(process.hProcess, 180000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
+        else TerminateProcess(process.hProcess, 99);
+        CloseHandle(process.hProcess);
+
+        ASSERT_TRUE(question) << "no question";
+        EXPECT_NE(text.find(kCurrent.versionText()), std::wstring::npos) << utf8(text);
+        EXPECT_NE(text.find(kOlder.versionText()), std::wstring::npos) << utf8(text);
+        if (answer.downgraded) {
+            EXPECT_EQ(code, 0u);
+            EXPECT_EQ(userString(kUninstallKey, L"DisplayVersion"), kOlder.versionText());
+        } else {
+            EXPECT_NE(code, 0u);
+            EXPECT_EQ(userString(kUninstallKey, L"DisplayVersion"), kCurrent.versionText());
+            EXPECT_TRUE(programFolderContents() == contentsBefore) << "the program folder changed";
+        }
+    }
+}
+
 // --- the portable zip's settings
 
 // Settings as the zip's program saved them: in the ANSI code page, Japanese included.
