@@ -235,7 +235,8 @@ const SettingsBeside kSettingsBeside[] = {
 };
 
 TEST_F(InstallerChoices, TheZipsSettingsComeBesideTheProgramWhenNoneIsThere) {
-    const std::string zipped = zipSettingsNaming(L"C:\\変換済み\\出力先");
+    // ソ and 表 end in the byte of a backslash in code page 932.
+    const std::string zipped = zipSettingsNaming(L"C:\\変換済み\\ソフト表");
     for (const SettingsBeside& round : kSettingsBeside) {
         SCOPED_TRACE(round.label);
         removeWhatIsInstalled();
