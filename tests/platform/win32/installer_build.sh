@@ -4,11 +4,17 @@
 # that an upgrade can be seen to replace it. Each from a folder laid out as the
 # packaging script lays it out.
 #
-#   installer_build.sh <source root> <orvane.exe> <version> <older program> <older version> <out folder>
+# With a seventh argument, one more of the older program under that version (one with
+# a two-digit part, to see versions compared as numbers).
+#
+#   installer_build.sh <source root> <orvane.exe> <version> <older program> <older version> <out folder> [<version>]
 set -eu
-root=$1 exe=$2 version=$3 older=$4 older_version=$5 out=$6
+root=$1 exe=$2 version=$3 older=$4 older_version=$5 out=$6 two_digit_version=${7:-}
 rm -rf "$out"
 "$root/scripts/stage-windows.sh" "$exe" "$out/stage"
 "$root/scripts/make-installer.sh" "$out/stage" "$version" "$out/orvane-$version-setup.exe"
 "$root/scripts/stage-windows.sh" "$older" "$out/stage-older"
 "$root/scripts/make-installer.sh" "$out/stage-older" "$older_version" "$out/orvane-$older_version-setup.exe"
+if [ -n "$two_digit_version" ]; then
+  "$root/scripts/make-installer.sh" "$out/stage-older" "$two_digit_version" "$out/orvane-$two_digit_version-setup.exe"
+fi
