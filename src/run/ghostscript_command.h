@@ -22,4 +22,13 @@ ProgramCall composeGhostscriptCall(PathStyle style, const GhostscriptProgram& gh
                                    const std::string& outputPdf, const std::string& inputPs,
                                    const EpsFigure& figure = {});
 
+// The line the clipboard gets for a user to paste at a prompt: the command line that
+// ran, with Ghostscript named by the quoted full path of the program that ran wherever
+// the platform found one. A Windows prompt looks in its current folder before the
+// search path, so the bare name pasted in the dropped file's folder would start a
+// gswin32c.exe lying there. Where the process start looked the program up itself (no
+// path: Linux's gs, and no POSIX shell searches the current folder) the line is the
+// one that ran.
+std::string lineToPaste(PathStyle style, const GhostscriptProgram& ghostscript, const std::string& commandLine);
+
 }  // namespace orvane
