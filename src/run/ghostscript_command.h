@@ -1,6 +1,7 @@
 #pragma once
 // The Ghostscript call: one list of words, rendered both as the argument vector a
-// POSIX spawn passes and as the command line Windows passes (and the clipboard shows).
+// POSIX spawn passes and as the command line Windows passes; and the line the
+// clipboard shows, that command line with Ghostscript named by its full path.
 
 #include <string>
 
