@@ -62,6 +62,10 @@ struct FileFacts {
     // POSIX permission bits (mode & 07777). Windows keeps none (its ACLs follow the
     // folder): 0444 for a read-only file, 0666 for any other.
     unsigned permissions = 0;
+    // Windows: the file's attributes as the system reports them (read-only, hidden,
+    // system, archive, not content indexed...), for setAttributes to give back. 0 where
+    // the system keeps none (POSIX).
+    unsigned attributes = 0;
 };
 
 // The first and the last bytes of a file, read without reading what lies between;
@@ -205,6 +209,14 @@ public:
     // Sets the permission bits of the file a path reaches. Windows keeps no POSIX bits:
     // without the owner's write bit the file becomes read-only, with it writable.
     virtual Status setPermissions(const std::string& path, unsigned permissions) = 0;
+    // Hides or shows a file the program keeps aside under a name that begins with a
+    // dot. Windows' Explorer shows such a name unless the file has the hidden
+    // attribute, which this sets or clears, the others kept. POSIX file browsers hide
+    // the name by its dot: nothing to do there, and it never fails.
+    virtual Status setHidden(const std::string& path, bool hidden) = 0;
+    // Gives the file exactly the attributes fileFacts reported for it (Windows). Where
+    // the system keeps none (POSIX) there is nothing to do, and it never fails.
+    virtual Status setAttributes(const std::string& path, unsigned attributes) = 0;
     // The full path of the file or folder a path reaches, every symbolic link on the
     // way followed; nothing when nothing is there.
     virtual std::optional<std::string> finalPath(const std::string& path) = 0;

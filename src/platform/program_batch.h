@@ -13,8 +13,9 @@ namespace orvane {
 
 // Ghostscript's console program as the platform found it.
 struct GhostscriptProgram {
-    // Full path of the program, what the process start runs; empty when the start
-    // itself looks searchName up on the search path.
+    // Full path of the program, what the process start runs and what the clipboard's
+    // line names it by; empty when the start itself looks searchName up on the search
+    // path.
     std::string path;
     // The bare name ("gswin32c.exe", "gswin64c.exe", "gs") when the program was found
     // where a prompt finds it by that name too: the command line names it so, as a user

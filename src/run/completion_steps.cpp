@@ -48,7 +48,7 @@ Next CompletionSteps::copyCommands() {
     for (const Conversion& conversion : drop_.files) {
         if (!conversion.started()) continue;
         if (!commands.empty()) commands += lineBreakOf(files_.pathStyle());
-        commands += conversion.ghostscript->command;
+        commands += conversion.ghostscript->lineToPaste;
     }
     if (stopped() == Next::Ended) return Next::Ended;
     if (routes_.followIfFailed(desktop_.clearClipboard()) == Next::Ended || stopped() == Next::Ended)

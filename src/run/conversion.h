@@ -13,7 +13,9 @@ namespace orvane {
 
 // How Ghostscript's run on one file went.
 struct GhostscriptOutcome {
-    std::string command;       // the command line it ran, which the clipboard receives
+    // The command line it ran as the clipboard receives it: Ghostscript named by its
+    // full path (lineToPaste).
+    std::string lineToPaste;
     ProgramExit exit;
     bool pdfComplete = false;  // after a successful exit: the PDF has its end
 };

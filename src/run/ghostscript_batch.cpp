@@ -120,7 +120,8 @@ void GhostscriptBatch::ended(const ProgramCall& call, const Outcome<ProgramExit>
     if (exit) {
         // Ghostscript reports success even when the disk filled up under it.
         conversion.ghostscript =
-            GhostscriptOutcome{call.commandLine, *exit, exit->succeeded() && pdfComplete(conversion.pdf())};
+            GhostscriptOutcome{lineToPaste(files_.pathStyle(), ghostscript_, call.commandLine), *exit,
+                               exit->succeeded() && pdfComplete(conversion.pdf())};
     } else {
         conversion.startFailure = startFailureOf(exit.failure());
         startFailed_ = true;

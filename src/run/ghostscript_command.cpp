@@ -17,6 +17,17 @@ struct Word {
 Word literal(std::string text) { return {std::move(text), {}, false}; }
 Word withPath(std::string prefix, std::string path) { return {std::move(prefix), std::move(path), true}; }
 
+// The command's first word: Ghostscript as a prompt finds it, by its bare name when
+// the search path found it, else by its full path.
+Word programWord(const GhostscriptProgram& ghostscript) {
+    return ghostscript.searchName.empty() ? withPath("", ghostscript.path) : literal(ghostscript.searchName);
+}
+
+// A word as the command line shows it: its path quoted for the platform.
+std::string rendered(PathStyle style, const Word& word) {
+    return word.hasPath ? word.text + quotedPath(style, word.path) : word.text;
+}
+
 // Ghostscript reads "%" in the output file name as a page-number pattern; "%%" is
 // the percent sign itself.
 std::string escapedForOutputFile(const std::string& path) {
@@ -95,7 +106,7 @@ ProgramCall composeGhostscriptCall(PathStyle style, const GhostscriptProgram& gh
     // not sandbox it unless told. Nothing later on the line turns it off.
     const std::vector<std::vector<Word>> parts{
         {
-            ghostscript.searchName.empty() ? withPath("", ghostscript.path) : literal(ghostscript.searchName),
+            programWord(ghostscript),
             literal("-dSAFER"),
             literal("-dNOPAUSE"),
             literal("-dBATCH"),
@@ -124,10 +135,15 @@ ProgramCall composeGhostscriptCall(PathStyle style, const GhostscriptProgram& gh
     for (const Word& word : words) {
         call.argv.push_back(word.text + word.path);
         if (!call.commandLine.empty()) call.commandLine += ' ';
-        call.commandLine += word.text;
-        if (word.hasPath) call.commandLine += quotedPath(style, word.path);
+        call.commandLine += rendered(style, word);
     }
     return call;
+}
+
+std::string lineToPaste(PathStyle style, const GhostscriptProgram& ghostscript, const std::string& commandLine) {
+    const std::string ran = rendered(style, programWord(ghostscript));
+    if (ghostscript.path.empty() || !commandLine.starts_with(ran)) return commandLine;
+    return quotedPath(style, ghostscript.path) + commandLine.substr(ran.size());
 }
 
 }  // namespace orvane

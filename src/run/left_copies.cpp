@@ -60,13 +60,18 @@ bool copyBack(FileSystem& files, Diagnostics& diagnostics, const std::string& co
 
 // A link, a file with other names, or one the folder does not let us rename stays the
 // thing it is; a plain file, half written, or no file at all is replaced in one rename.
+// Renamed back, the copy has the PDF's own attributes (a rename keeps them) and the
+// hidden one its run gave it: that one goes. Whether the user had hidden the PDF
+// too died with the run; shown is the safer guess, a PDF nobody can find the worse.
 void putBackBeside(FileSystem& files, Diagnostics& diagnostics, const std::string& copy, const std::string& pdf) {
     const std::optional<FileFacts> facts = files.fileFacts(pdf);
     const bool replaceable = !facts || (!facts->isLink && facts->linkCount == 1 && files.canMoveFile(pdf));
-    if (replaceable)
-        reportedIfFailed(diagnostics, files.moveFile(copy, pdf));
-    else
+    if (replaceable) {
+        if (reportedIfFailed(diagnostics, files.moveFile(copy, pdf)))
+            reportedIfFailed(diagnostics, files.setHidden(pdf, false));
+    } else {
         copyBack(files, diagnostics, copy, pdf);
+    }
 }
 
 // Whether a whole copy was there (and so tried).

@@ -79,6 +79,7 @@ bool PreviousPdf::keep() {
         return false;
     }
     permissions_ = facts->permissions;
+    attributes_ = facts->attributes;
     const std::optional<std::string> beside = freeKeptName(pdf_);
     if (!beside) return false;
     // A free name that can be written is a folder that takes a new file.
@@ -149,7 +150,13 @@ bool PreviousPdf::moveAside(const std::string& kept) {
     }
     kept_ = kept;
     how_ = Kept::Moved;
+    hideKept();
     return true;
+}
+
+void PreviousPdf::hideKept() {
+    const Status hidden = files_.setHidden(kept_, true);
+    if (!hidden) diagnostics_.reportFailure(hidden.failure().reason);
 }
 
 bool PreviousPdf::copyAside(const std::string& kept) {
@@ -162,6 +169,7 @@ bool PreviousPdf::copyAside(const std::string& kept) {
     }
     kept_ = kept;
     how_ = Kept::Copied;
+    hideKept();
     return true;
 }
 
@@ -186,9 +194,11 @@ void PreviousPdf::restore() {
             removeWhatGhostscriptMade();
             break;
         case Kept::Moved: {
-            // One rename replaces the partial PDF: at no moment is neither there.
+            // One rename replaces the partial PDF: at no moment is neither there. The
+            // PDF takes back its own attributes, not the hidden one of the copy.
             const Status moved = files_.moveFile(kept_, pdf_);
-            if (!moved) diagnostics_.reportFailure(moved.failure().reason);
+            const Status attributed = moved ? files_.setAttributes(pdf_, attributes_) : moved;
+            if (!attributed) diagnostics_.reportFailure(attributed.failure().reason);
             break;
         }
         case Kept::Copied:

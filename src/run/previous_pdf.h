@@ -16,6 +16,12 @@
 // (beside it, else in the user's temporary folder), Ghostscript writes through the
 // path as it would alone, and on failure the bytes are copied back through the path.
 // Either way the name stays the kind of thing it was, with the bits it had.
+//
+// The kept copy is hidden while it exists: its leading dot hides it from a POSIX file
+// browser, and Windows' Explorer, which shows dot files, hides it by the hidden
+// attribute the platform gives it (FileSystem::setHidden). A PDF renamed back gets
+// exactly the attributes it had before the run; a new PDF is a new file, with a new
+// file's attributes.
 
 #include <optional>
 #include <string>
@@ -64,6 +70,8 @@ private:
     std::optional<std::string> freeKeptName(const std::string& pdf, bool withRecord = false);
     bool moveAside(const std::string& kept);
     bool copyAside(const std::string& kept);
+    // The copy just made aside is hidden; where it cannot be, it stays all the same.
+    void hideKept();
     // The copy in the temporary folder gets its record; without one it is no copy.
     bool recordWhence();
     // The copy went: its record follows.
@@ -81,6 +89,7 @@ private:
     std::string record_;  // kept_'s record; "" when it has none
     Kept how_ = Kept::Nothing;
     unsigned permissions_ = 0;  // the previous PDF's
+    unsigned attributes_ = 0;   // the previous PDF's (Windows), given back with it
 };
 
 }  // namespace orvane

@@ -58,7 +58,8 @@ TEST_P(FinishingInAnyOrder, TellsAndActsInTheOrderOfTheFiles) {
               (std::vector<std::string>{"gs", "gs", "gs", failed, "create", R"(open C:\Work\a.pdf)",
                                         R"(open C:\Work\c.pdf)", "clear", "set", C, "recycle " + kA, "recycle " + kC,
                                         R"(open C:\Work\)", "close frmOrvane"}));
-    EXPECT_EQ(platform.clipboard, commandFor(kA) + "\r\n" + commandFor(kB) + "\r\n" + commandFor(kC));
+    EXPECT_EQ(platform.clipboard, pastedFromSearchPath(commandFor(kA)) + "\r\n" + pastedFromSearchPath(commandFor(kB)) +
+                                      "\r\n" + pastedFromSearchPath(commandFor(kC)));
     // Each file's previous PDF went with its own conversion.
     EXPECT_EQ(platform.diskFiles[R"(C:\Work\a.pdf)"].rfind("PDF of page of " + kA, 0), 0u);
     EXPECT_EQ(platform.diskFiles[R"(C:\Work\b.pdf)"], "old");

@@ -44,7 +44,8 @@ TEST_P(EpsCommand, OnWindows) {
                                 R"(.pdf" -c 300000 setvmthreshold save pop )" + withBlank(f.placement) + "-f \"" +
                                 input + "\"";
     EXPECT_EQ(platform.programCalls[0].commandLine, command);
-    EXPECT_EQ(platform.clipboard, command) << "the clipboard gets the command that ran";
+    EXPECT_EQ(platform.clipboard, pastedFromSearchPath(command))
+        << "the clipboard gets the command that ran, Ghostscript named by its full path";
 }
 
 TEST_P(EpsCommand, OnLinux) {

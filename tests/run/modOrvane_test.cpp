@@ -149,7 +149,8 @@ TEST(ConversionRun, AllActionsRunInTheirFixedOrder) {
     EXPECT_EQ(trace(platform), (std::vector<std::string>{"gs", "create", kPdf, "clear", "set", C, kRecycle, kFolder,
                                                          "close frmOrvane"}));
     ASSERT_EQ(platform.programCalls.size(), 1u);
-    EXPECT_EQ(platform.clipboard, platform.programCalls[0].commandLine);  // exactly the text that started Ghostscript
+    // The text that started Ghostscript, Ghostscript named by its full path.
+    EXPECT_EQ(platform.clipboard, pastedFromSearchPath(platform.programCalls[0].commandLine));
     for (const FakeCall& call : platform.callsOf("messageBox")) EXPECT_EQ(call.arguments[0], build::kApplicationTitle);
     EXPECT_EQ(result.exitStatus, 0);
 }

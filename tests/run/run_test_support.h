@@ -72,6 +72,14 @@ inline std::string outputFolder(const FakePlatform& platform) {
     return {};
 }
 
+// A line that ran with the fake's Ghostscript, found on the search path, as the
+// clipboard gets it: Ghostscript named by its quoted full path instead of its bare name.
+inline std::string pastedFromSearchPath(const std::string& commandLine) {
+    const std::string bare = "gswin32c.exe";
+    if (!commandLine.starts_with(bare + " ")) return "(not a line that ran from the search path) " + commandLine;
+    return R"("C:\gs\bin\gswin32c.exe")" + commandLine.substr(bare.size());
+}
+
 inline MainResult runMain(FakePlatform& platform) {
     modOrvane program(platform);
     return program.Main();

@@ -44,9 +44,9 @@ TEST(SeveralFiles, EachIsConvertedInTurnAndTheActionsRunOnceForAll) {
                                         "recycle " + kA, "recycle " + kB, "recycle " + kC, R"(open C:\My Files\)",
                                         R"(open C:\Work\)", "close frmOrvane"}));
     // Every command line, one per line, as Windows separates lines.
-    EXPECT_EQ(platform.clipboard, commandFor(kA, R"(C:\My Files\a b.pdf)") + "\r\n" +
-                                      commandFor(kB, R"(C:\Work\日本語.pdf)") + "\r\n" +
-                                      commandFor(kC, R"(C:\Work\c.pdf)"));
+    EXPECT_EQ(platform.clipboard, pastedFromSearchPath(commandFor(kA, R"(C:\My Files\a b.pdf)")) + "\r\n" +
+                                      pastedFromSearchPath(commandFor(kB, R"(C:\Work\日本語.pdf)")) + "\r\n" +
+                                      pastedFromSearchPath(commandFor(kC, R"(C:\Work\c.pdf)")));
     EXPECT_EQ(result.exitStatus, 0);
 }
 

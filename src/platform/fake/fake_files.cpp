@@ -85,6 +85,11 @@ unsigned FakePlatform::permissionsOf(const std::string& file) const {
     return found == diskPermissions.end() ? 0644 : found->second;
 }
 
+unsigned FakePlatform::attributesOf(const std::string& file) const {
+    const auto found = diskAttributes.find(file);
+    return found == diskAttributes.end() ? 0 : found->second;
+}
+
 bool FakePlatform::canMakeName(const std::string& path) const {
     const std::string folder = folderOfFile(path);
     return diskFolders.count(folder) > 0 && readOnlyFolders.count(folder) == 0 &&
@@ -131,10 +136,12 @@ Status FakePlatform::moveFile(const std::string& from, const std::string& to) {
     diskFiles.erase(found);
     std::erase_if(diskLinks, [&](const auto& link) { return diskName(link.first) == diskName(to); });
     diskFiles[to] = std::move(bytes);
-    diskPermissions.erase(to);
-    if (const auto bits = diskPermissions.find(from); bits != diskPermissions.end()) {
-        diskPermissions[to] = bits->second;
-        diskPermissions.erase(from);
+    for (std::map<std::string, unsigned>* kept : {&diskPermissions, &diskAttributes}) {
+        kept->erase(to);
+        if (const auto bits = kept->find(from); bits != kept->end()) {
+            (*kept)[to] = bits->second;
+            kept->erase(from);
+        }
     }
     // Its owner goes with it too.
     othersFiles.erase(to);
@@ -151,6 +158,7 @@ Status FakePlatform::deleteFile(const std::string& path) {
         return succeeded();
     if (diskFiles.erase(path) == 0) return Failure{"fake: cannot delete " + path};
     diskPermissions.erase(path);
+    diskAttributes.erase(path);
     othersFiles.erase(path);
     return succeeded();
 }
@@ -189,6 +197,23 @@ Status FakePlatform::setPermissions(const std::string& path, unsigned permission
     return succeeded();
 }
 
+Status FakePlatform::setHidden(const std::string& path, bool hidden) {
+    if (record("setHidden", {path, hidden ? "hidden" : "shown"})) return failure("setHidden");
+    const std::string target = resolved(path);
+    if (diskFiles.count(target) == 0) return Failure{"fake: no file " + path};
+    const unsigned attributes = attributesOf(target);
+    diskAttributes[target] = hidden ? attributes | kHiddenAttribute : attributes & ~kHiddenAttribute;
+    return succeeded();
+}
+
+Status FakePlatform::setAttributes(const std::string& path, unsigned attributes) {
+    if (record("setAttributes", {path, std::to_string(attributes)})) return failure("setAttributes");
+    const std::string target = resolved(path);
+    if (diskFiles.count(target) == 0) return Failure{"fake: no file " + path};
+    diskAttributes[target] = attributes;
+    return succeeded();
+}
+
 std::optional<std::string> FakePlatform::finalPath(const std::string& path) {
     if (record("finalPath", {path})) return std::nullopt;
     const std::string target = resolved(path);
@@ -219,7 +244,8 @@ std::optional<FileFacts> FakePlatform::fileFacts(const std::string& path) {
                      .isLink = std::any_of(diskLinks.begin(), diskLinks.end(),
                                            [&](const auto& link) { return diskName(link.first) == diskName(path); }),
                      .linkCount = 1 + names,
-                     .permissions = permissionsOf(target)};
+                     .permissions = permissionsOf(target),
+                     .attributes = attributesOf(target)};
 }
 
 std::string FakePlatform::pathKey(const std::string& path) const {

@@ -152,6 +152,12 @@ public:
     // not named here has 0644, what a new file gets. They go with the file when it is
     // moved; writing into a file keeps them.
     std::map<std::string, unsigned> diskPermissions;
+    // Attributes of a file on the disk, as Windows keeps them (by the path it is stored
+    // under); a file not named here has none, what a new file gets. They go with the
+    // file when it is moved; writing into a file keeps them. setHidden sets or clears
+    // kHiddenAttribute whatever the path style, so that the core's calls show.
+    std::map<std::string, unsigned> diskAttributes;
+    static constexpr unsigned kHiddenAttribute = 0x2;  // FILE_ATTRIBUTE_HIDDEN
     std::string temporaryFolderPath;  // temporaryFolder(); made on the disk when asked for
     // The PDFs whose lock this program holds now (lockPdf; let go as "releasePdfLock"),
     // and how many more looks find a PDF's lock held by another conversion.
@@ -196,6 +202,8 @@ public:
     Status copyFile(const std::string& from, const std::string& to) override;
     Status writeNewFile(const std::string& path, const std::string& bytes) override;
     Status setPermissions(const std::string& path, unsigned permissions) override;
+    Status setHidden(const std::string& path, bool hidden) override;
+    Status setAttributes(const std::string& path, unsigned attributes) override;
     std::optional<std::string> finalPath(const std::string& path) override;
     Outcome<std::string> temporaryFolder() override;
     std::optional<std::string> existingTemporaryFolder() override;
@@ -241,6 +249,7 @@ private:
     // Whether a sticky folder keeps this program from renaming or deleting the file.
     bool heldBySticky(const std::string& path) const;
     unsigned permissionsOf(const std::string& file) const;
+    unsigned attributesOf(const std::string& file) const;
     // One batch as the fake plays it (fake_programs.cpp).
     class BatchPlay;
     // The script of a program of a batch, from the knobs; a Failure when the script

@@ -81,6 +81,9 @@ public:
     Status copyFile(const std::string& from, const std::string& to) override;
     Status writeNewFile(const std::string& path, const std::string& bytes) override;
     Status setPermissions(const std::string& path, unsigned permissions) override;
+    // A name that begins with a dot is hidden by it; no attributes beyond the bits.
+    Status setHidden(const std::string&, bool) override { return succeeded(); }
+    Status setAttributes(const std::string&, unsigned) override { return succeeded(); }
     std::optional<std::string> finalPath(const std::string& path) override;
     Outcome<std::string> temporaryFolder() override;
     std::optional<std::string> existingTemporaryFolder() override;

@@ -207,6 +207,29 @@ Status Win32Platform::setPermissions(const std::string& path, unsigned permissio
     return succeeded();
 }
 
+Status Win32Platform::setHidden(const std::string& path, bool hidden) {
+    const std::optional<std::wstring> wide = widePath(path);
+    if (!wide) return Failure{"win32: a file name that cannot reach the system"};
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return lastError("GetFileAttributesW", path);
+    const DWORD wanted = hidden ? attributes | FILE_ATTRIBUTE_HIDDEN : attributes & ~FILE_ATTRIBUTE_HIDDEN;
+    return wanted == attributes ? succeeded() : setAttributes(path, wanted);
+}
+
+Status Win32Platform::setAttributes(const std::string& path, unsigned attributes) {
+    const std::optional<std::wstring> wide = widePath(path);
+    if (!wide) return Failure{"win32: a file name that cannot reach the system"};
+    // What GetFileAttributesW reports beyond these (compressed, encrypted, sparse, a
+    // reparse point...) is no attribute SetFileAttributesW sets.
+    constexpr DWORD kSettable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
+                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD wanted = attributes & kSettable;
+    if (!SetFileAttributesW(wide->c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted))
+        return lastError("SetFileAttributesW", path);
+    return succeeded();
+}
+
 std::optional<std::string> Win32Platform::finalPath(const std::string& path) {
     const std::optional<std::wstring> wide = widePath(path);
     if (!wide) return std::nullopt;
@@ -276,6 +299,7 @@ std::optional<FileFacts> Win32Platform::fileFacts(const std::string& path) {
         .isLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
         .linkCount = information.nNumberOfLinks,
         .permissions = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444u : 0666u,
+        .attributes = attributes,
     };
 }
 

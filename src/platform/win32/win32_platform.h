@@ -36,6 +36,8 @@ public:
     Status copyFile(const std::string& from, const std::string& to) override;
     Status writeNewFile(const std::string& path, const std::string& bytes) override;
     Status setPermissions(const std::string& path, unsigned permissions) override;
+    Status setHidden(const std::string& path, bool hidden) override;
+    Status setAttributes(const std::string& path, unsigned attributes) override;
     std::optional<std::string> finalPath(const std::string& path) override;
     Outcome<std::string> temporaryFolder() override;
     std::optional<std::string> existingTemporaryFolder() override;

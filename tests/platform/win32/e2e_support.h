@@ -47,6 +47,12 @@ inline std::string expectedCommand(const std::wstring& outputFolder, const std::
                 L"\" -c 300000 setvmthreshold save pop -f \"" + input + L"\"");
 }
 
+// The same line as the clipboard gets it: Ghostscript named by the quoted full path of
+// the program that ran, here the test's gswin32c.exe, found on the search path.
+inline std::string pastedCommand(const std::wstring& outputFolder, const std::wstring& input) {
+    return expectedCommand(outputFolder, input, L"\"" + toolsFolder() + L"\\gswin32c.exe\"");
+}
+
 inline std::string quotedUtf8(const std::wstring& text) { return inQuotes(utf8(text)); }
 
 inline bool isPdf(const std::wstring& path) {

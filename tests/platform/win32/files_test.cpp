@@ -134,6 +134,31 @@ TEST_F(FileOperations, AMoveReplacesItsTargetAndADeleteRemoves) {
     EXPECT_FALSE(platform_.moveFile(path(L"missing"), path(L"x")));
 }
 
+// The hidden attribute comes and goes alone; the attributes fileFacts read come back
+// exactly. (Wine keeps hidden and system in a user.DOSATTRIB extended attribute and
+// reports archive for every file.)
+TEST_F(FileOperations, HiddenComesAndGoesAndAttributesComeBackAsTheyWere) {
+    write(L"report.pdf", "%PDF");
+    const std::wstring pdf = (folder_ / L"report.pdf").wstring();
+    const DWORD own = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM;
+    ASSERT_TRUE(SetFileAttributesW(pdf.c_str(), own));
+    ASSERT_EQ(GetFileAttributesW(pdf.c_str()), own) << "the folder keeps no DOS attributes";
+    const auto facts = platform_.fileFacts(path(L"report.pdf"));
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->attributes, own);
+
+    ASSERT_TRUE(platform_.setHidden(path(L"report.pdf"), true));
+    EXPECT_EQ(GetFileAttributesW(pdf.c_str()), own | FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_TRUE(platform_.setHidden(path(L"report.pdf"), false));
+    EXPECT_EQ(GetFileAttributesW(pdf.c_str()), own);
+
+    ASSERT_TRUE(platform_.setHidden(path(L"report.pdf"), true));
+    ASSERT_TRUE(platform_.setAttributes(path(L"report.pdf"), facts->attributes));
+    EXPECT_EQ(GetFileAttributesW(pdf.c_str()), own);
+    EXPECT_FALSE(platform_.setHidden(path(L"missing.pdf"), true));
+    EXPECT_FALSE(platform_.setAttributes(path(L"missing.pdf"), own));
+}
+
 // The file's volume and index: the same for all its names.
 std::pair<DWORD, std::uint64_t> identityOf(const std::wstring& path) {
     HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

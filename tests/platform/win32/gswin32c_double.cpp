@@ -21,6 +21,10 @@
 // When ORVANE_GS_FAIL_AFTER_OUTPUT holds a number, the double fails as the real
 // Ghostscript does on a broken file: it makes its output file first, writes the
 // beginning of a PDF into it, and ends with that number as its exit status.
+//
+// When ORVANE_GS_WAIT_FOR names a file (its Windows path), the double does nothing
+// after the log line until that file exists: a test looks at what the run did around
+// a Ghostscript that is running, then lets it go on by making the file.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -152,6 +156,12 @@ int wmain() {
 
     std::wstring log = testsupport::environment(L"ORVANE_GS_LOG");
     if (!log.empty()) appendLine(log, utf8(GetCommandLineW()));
+    const std::wstring waitFor = testsupport::environment(L"ORVANE_GS_WAIT_FOR");
+    // A safety limit only, so that a test that never lets go ends instead of hanging.
+    if (!waitFor.empty() &&
+        !testsupport::eventually([&] { return GetFileAttributesW(waitFor.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                                 std::chrono::minutes(5)))
+        return fail("nobody let the run go on");
 
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);

@@ -93,8 +93,8 @@ TEST(TypedAtAPrompt, RelativeNamesInQuotesAreConverted) {
     auto box = waitForMessageBox(program.id());
     ASSERT_TRUE(box) << "no clipboard message: the settings window came instead?";
     EXPECT_EQ(box->text, kClipboardDone);
-    const std::string commands = expectedCommand(folderOf(inputs[0]), inputs[0]) + "\r\n" +
-                                 expectedCommand(folderOf(inputs[1]), inputs[1]);
+    const std::string commands = pastedCommand(folderOf(inputs[0]), inputs[0]) + "\r\n" +
+                                 pastedCommand(folderOf(inputs[1]), inputs[1]);
     EXPECT_EQ(clipboardText(), commands);
     pressOk(*box);
     expectNoMoreWindowsAndExit(program, true);

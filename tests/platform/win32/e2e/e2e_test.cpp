@@ -68,7 +68,7 @@ TEST(CompletionActions, AllFourRunInOrder) {
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text, kClipboardDone);
     EXPECT_EQ(box->caption, kCaption);
-    EXPECT_EQ(clipboardText(), expectedCommand(folder, input));
+    EXPECT_EQ(clipboardText(), pastedCommand(folder, input));
     EXPECT_TRUE(eventually([&] { return sandbox.openRequests().size() == 1; }));
     EXPECT_EQ(sandbox.openRequests(), std::vector<std::string>{quotedUtf8(pdf)});
     pressOk(*box);
@@ -391,8 +391,12 @@ TEST(SeveralFiles, DroppedTogetherEachBecomesItsOwnPdf) {
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text, kClipboardDone);
     std::vector<std::string> commands;
-    for (const std::wstring& input : inputs) commands.push_back(expectedCommand(folderOf(input), input));
-    EXPECT_EQ(clipboardText(), commands[0] + "\r\n" + commands[1] + "\r\n" + commands[2]);
+    std::vector<std::string> pasted;
+    for (const std::wstring& input : inputs) {
+        commands.push_back(expectedCommand(folderOf(input), input));
+        pasted.push_back(pastedCommand(folderOf(input), input));
+    }
+    EXPECT_EQ(clipboardText(), pasted[0] + "\r\n" + pasted[1] + "\r\n" + pasted[2]);
     pressOk(*box);
     expectNoMoreWindowsAndExit(program, true);
     for (const std::wstring& input : inputs) {

@@ -1,7 +1,8 @@
 // Where orvane.exe finds Ghostscript: the installations a user's Windows has, set up
 // for real (the double copied into folders, registry entries in the prefix). Each case
 // is a row: what is installed where, what the registry records, the search path and
-// the current folder, and the command line's first word ("" when nothing is found).
+// the current folder, and the command line's first word ("" when nothing is found);
+// the clipboard names the program that ran by its full path.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -157,6 +158,14 @@ std::wstring install(const LocateCase& c, const Places& at, const GhostscriptIns
     return L"\"" + at(c.foundIn, c.found) + L"\"";
 }
 
+// The clipboard's first word: the full path of the program that ran, in quotes, wherever
+// it was found. A prompt in the dropped file's folder looks there before the search
+// path, so a bare name pasted there could start another program.
+std::wstring pastedFirstWord(const LocateCase& c, const Places& at) {
+    const Folder& folder = c.foundIn.place == Place::None ? c.searchFolder : c.foundIn;
+    return L"\"" + at(folder, c.found) + L"\"";
+}
+
 class GhostscriptLocation : public testing::TestWithParam<LocateCase> {};
 
 TEST_P(GhostscriptLocation, CommandLineClipboardAndPdf) {
@@ -167,7 +176,8 @@ TEST_P(GhostscriptLocation, CommandLineClipboardAndPdf) {
     GhostscriptInstalls installs;
     StartOptions options;
     const std::wstring folder = folderOf(input);
-    const std::wstring firstWord = install(c, Places{sandbox, folder}, installs, options);
+    const Places places{sandbox, folder};
+    const std::wstring firstWord = install(c, places, installs, options);
 
     Program program = Program::start(sandbox, dropped(input), options);
 
@@ -182,7 +192,8 @@ TEST_P(GhostscriptLocation, CommandLineClipboardAndPdf) {
     auto box = waitForMessageBox(program.id());
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text, kClipboardDone);
-    EXPECT_EQ(clipboardText(), command) << "the line that ran, ready to paste";
+    EXPECT_EQ(clipboardText(), expectedCommand(folder, input, pastedFirstWord(c, places)))
+        << "the line that ran, Ghostscript named by its full path";
     pressOk(*box);
     expectNoMoreWindowsAndExit(program, true);
     EXPECT_EQ(sandbox.ghostscriptCalls(), std::vector<std::string>{command});

@@ -26,7 +26,11 @@ TEST(SeveralFilesAtOnce, TheOneThatFailsIsNamedAndKeptTheOthersComplete) {
     std::wstring argument;
     for (const std::wstring& input : inputs) argument += (argument.empty() ? L"" : L" ") + dropped(input);
     std::vector<std::string> commands;
-    for (const std::wstring& input : inputs) commands.push_back(expectedCommand(folderOf(input), input));
+    std::vector<std::string> pasted;
+    for (const std::wstring& input : inputs) {
+        commands.push_back(expectedCommand(folderOf(input), input));
+        pasted.push_back(pastedCommand(folderOf(input), input));
+    }
 
     Program program = Program::start(sandbox, argument);
 
@@ -35,7 +39,7 @@ TEST(SeveralFilesAtOnce, TheOneThatFailsIsNamedAndKeptTheOthersComplete) {
     auto box = waitForMessageBox(program.id());
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text, kClipboardDone);
-    EXPECT_EQ(clipboardText(), commands[0] + "\r\n" + commands[1] + "\r\n" + commands[2]) << "in the files' order";
+    EXPECT_EQ(clipboardText(), pasted[0] + "\r\n" + pasted[1] + "\r\n" + pasted[2]) << "in the files' order";
     pressOk(*box);
     // Only the two PDFs made send their sources to the trash.
     ASSERT_TRUE(answerRecycleConfirmation(program.id(), true));
