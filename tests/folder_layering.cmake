@@ -33,7 +33,7 @@ set(rules
   "windows:run/|program/|${backends}"
   "folder:run/|windows/|program/|${backends}"
   "filename:run/|windows/|folder/|program/|${backends}"
-  "settings:${core}|program/|${backends}"
+  "settings:run/|windows/|folder/|filename/|program/|${backends}"
   "platform/*:${core}|program/|${backends}"
   "platform:${core}|program/"
   "platform/fake:platform/linux/|platform/win32/"

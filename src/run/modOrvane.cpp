@@ -6,6 +6,7 @@
 #include "build_settings.h"
 #include "run/dropped_files.h"
 #include "run/file_place.h"
+#include "settings/settings_file.h"
 
 namespace orvane {
 
@@ -17,10 +18,12 @@ MainResult modOrvane::Main() {
     loadRunSettings();
     Drop drop = dropOf({platform_.argumentText(), platform_.argumentList()});
     if (namesNoFile(drop)) {
+        // The window itself tells an unreadable Setting.ini once it shows.
         if (forms_.showSettings()) return MainResult{true, 0};
         (void)notices_.tell(message::kSettingsWindowUnavailable);
         return MainResult{false, 1};
     }
+    if (!settings_.Unreadable.empty()) return MainResult{false, refuseUnreadableSettings().exitStatus};
     return MainResult{false, convert(std::move(drop)).exitStatus};
 }
 
@@ -28,7 +31,15 @@ RunResult modOrvane::runDrop(const DropArguments& arguments) {
     loadRunSettings();
     Drop drop = dropOf(arguments);
     if (namesNoFile(drop)) return RunResult{};
+    if (!settings_.Unreadable.empty()) return refuseUnreadableSettings();
     return convert(std::move(drop));
+}
+
+RunResult modOrvane::refuseUnreadableSettings() {
+    // Its defaults would put the PDF elsewhere and leave out the actions the user
+    // chose: nothing is converted, as with any refusal before Ghostscript.
+    (void)notices_.tell(settings_.Unreadable);
+    return RunResult{1};
 }
 
 RunResult modOrvane::convert(Drop drop) {
@@ -42,13 +53,10 @@ RunResult modOrvane::convert(Drop drop) {
 
 void modOrvane::loadRunSettings() {
     iniFile_.FileName(platform_.settingsFilePath());
-
-    settings_.OutPath = iniFile_.ReadINI(kSectionPdfOut, kKeyPath);
-    if (settings_.OutPath.empty()) settings_.OutPath = kModeDefault;
-    settings_.CmdCopy = iniFile_.ReadINI(kSectionCommand, kKeyCopy);
-    settings_.CmdOpen = iniFile_.ReadINI(kSectionCommand, kKeyOpen);
-    settings_.CmdPDFOpen = iniFile_.ReadINI(kSectionCommand, kKeyPdfOpen);
-    settings_.CmdPSKill = iniFile_.ReadINI(kSectionCommand, kKeyPsKill);
+    // The file is read once, whole: every key from the same text.
+    SettingsText read = readSettingsText(platform_, iniFile_.FullPath());
+    settings_ = runSettingsFrom(read.text);
+    settings_.Unreadable = std::move(read.message);
 }
 
 Drop modOrvane::dropOf(const DropArguments& arguments) {

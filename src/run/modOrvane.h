@@ -46,6 +46,8 @@ public:
 
 private:
     void loadRunSettings();
+    // Setting.ini is there but could not be read: told, and nothing converted.
+    RunResult refuseUnreadableSettings();
     // The files the arguments name, each named once.
     Drop dropOf(const DropArguments& arguments);
     // A file named again in the same drop by the same name (another spelling of its

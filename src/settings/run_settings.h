@@ -14,6 +14,9 @@ struct RunSettings {
     std::string CmdOpen;     // an action is on exactly when its value is "Yes"
     std::string CmdPDFOpen;
     std::string CmdPSKill;
+    // Not "" when Setting.ini is there but could not be read: what the user is told
+    // (settings_file.h); the keys above then hold what a missing file gives.
+    std::string Unreadable;
 };
 
 inline constexpr const char* kYes = "Yes";

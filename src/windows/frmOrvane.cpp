@@ -1,8 +1,10 @@
 #include "windows/frmOrvane.h"
 
 #include <array>
+#include <utility>
 
 #include "build_settings.h"
+#include "settings/settings_file.h"
 
 namespace orvane {
 
@@ -38,7 +40,10 @@ Status frmOrvane::Load() {
 
 Status frmOrvane::Show() {
     if (auto loaded = Load(); !loaded) return loaded;
-    return window_.show();
+    Status shown = window_.show();
+    // An unreadable Setting.ini is told once the window is there to own the box.
+    if (shown && !unreadableToTell_.empty()) tell(std::exchange(unreadableToTell_, {}));
+    return shown;
 }
 
 Outcome<WindowHandle> frmOrvane::hWnd() {
@@ -52,6 +57,7 @@ void frmOrvane::Form_Load() {
     // The layout's "C:\" names a folder on Windows only; the platform knows one that
     // exists for this user wherever the program runs.
     window_.setText(txtOutPath, platform_.defaultFixedFolder());
+    unreadableToTell_ = settings_.Unreadable;
     // Exact, case-sensitive: 'default' or 'SELECT' is a folder named so.
     if (settings_.OutPath == kModeDefault) {
         SelectOption(optOutPathDefault);
@@ -97,15 +103,23 @@ void frmOrvane::cmdOutPath_Click() {
 }
 
 void frmOrvane::Command1_Click() {
+    // A file that cannot be read now would be written over with these keys alone (or
+    // not at all): the user is told, as when the window opened, and nothing is stored.
+    const SettingsText current = readSettingsText(platform_, IniFile_.FullPath());
+    if (!current.readable) {
+        tell(current.message);
+        return;
+    }
     bool stored = true;
     std::string unstorableFolder;
     if (window_.isChecked(optOutPathDefault)) {
         stored &= IniFile_.WriteINI(kSectionPdfOut, kKeyPath, kModeDefault);
     } else if (window_.isChecked(optOutPath)) {
         // Stored as typed: not trimmed, not checked, possibly empty. A name the file
-        // cannot hold is not stored at all: damaged, it would send the PDF elsewhere.
+        // cannot hold (an ANSI file, a character its code page lacks) is not stored
+        // at all: damaged, it would send the PDF elsewhere.
         const std::string folder = window_.text(txtOutPath);
-        if (platform_.profileCanHold(folder))
+        if (platform_.profileCanHold(IniFile_.FullPath(), folder))
             stored &= IniFile_.WriteINI(kSectionPdfOut, kKeyPath, folder);
         else
             unstorableFolder = folder;

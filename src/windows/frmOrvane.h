@@ -49,6 +49,7 @@ private:
     modFolder& folder_;
     frmAbout& about_;
     FormWindow<OrvaneControl> window_;
+    std::string unreadableToTell_;  // Setting.ini could not be read: told once the window shows
 };
 
 }  // namespace orvane

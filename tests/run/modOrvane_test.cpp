@@ -106,7 +106,7 @@ TEST(ConversionRun, NoFileNameShowsTheSettingsWindowAndOnlyReads) {
         runMain(platform);
         EXPECT_TRUE(platform.callsOf("runProgram").empty()) << argument;
         EXPECT_TRUE(platform.callsOf("writeProfileString").empty()) << argument;
-        EXPECT_EQ(platform.callsOf("readProfileString").size(), 5u) << argument;
+        EXPECT_EQ(platform.callsOf("readProfileFile").size(), 1u) << argument;
     }
 }
 

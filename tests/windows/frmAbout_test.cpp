@@ -65,7 +65,7 @@ protected:
     }
 
     FakePlatform fake;
-    RunSettings settings{.OutPath = "Default", .CmdCopy = "No", .CmdOpen = "No", .CmdPDFOpen = "No", .CmdPSKill = "No"};
+    RunSettings settings{.OutPath = "Default", .CmdCopy = "No", .CmdOpen = "No", .CmdPDFOpen = "No", .CmdPSKill = "No", .Unreadable = ""};
     clsNewFileManage IniFile{fake};
     modFolder folder{fake};
     Forms forms{fake, settings, IniFile, folder};

@@ -58,7 +58,7 @@ protected:
     }
 
     FakePlatform fake;
-    RunSettings settings{.OutPath = "Default", .CmdCopy = "No", .CmdOpen = "No", .CmdPDFOpen = "No", .CmdPSKill = "No"};
+    RunSettings settings{.OutPath = "Default", .CmdCopy = "No", .CmdOpen = "No", .CmdPDFOpen = "No", .CmdPSKill = "No", .Unreadable = ""};
     clsNewFileManage IniFile{fake};
     modFolder folder{fake};
     std::unique_ptr<Forms> forms;
@@ -135,7 +135,7 @@ TEST_P(FlagLoading, ChecksABoxOnlyForExactlyYes) {
         {&RunSettings::CmdPSKill, "chkPSKill"},
     };
     for (const auto& [setting, box] : boxes) {
-        settings = RunSettings{.OutPath = "Default", .CmdCopy = "No", .CmdOpen = "No", .CmdPDFOpen = "No", .CmdPSKill = "No"};
+        settings = RunSettings{.OutPath = "Default", .CmdCopy = "No", .CmdOpen = "No", .CmdPDFOpen = "No", .CmdPSKill = "No", .Unreadable = ""};
         settings.*setting = c.value;
         FakeWindow& window = open();
         for (const auto& [otherSetting, otherBox] : boxes) {
@@ -300,6 +300,51 @@ TEST_F(SettingsWindow, AFolderTheFileCannotHoldKeepsTheStoredPathAndSaysSo) {
                                       "出力先は保存されませんでした。\nZ:\\tmp\\café✓",
                                       std::to_string(window.handle())}));
     EXPECT_TRUE(window.isOpen());
+}
+
+// A UTF-8 Setting.ini holds any folder: the rule of the ANSI code page is not its own.
+TEST_F(SettingsWindow, AUtf8FileStoresAFolderTheCodePageCannotHold) {
+    fake.files[kIniPath] = {{"PDFOUT", "Path", R"(D:\Old)"}};
+    fake.utf8ProfileFiles = {kIniPath};
+    fake.unstorableTexts = {"✓"};
+    FakeWindow& window = open();
+    window.click("optOutPath");
+    window.type("txtOutPath", "Z:\\tmp\\café✓");
+    window.click("Command1");
+
+    EXPECT_EQ(fake.readProfileString(kIniPath, "PDFOUT", "Path"), "Z:\\tmp\\café✓");
+    EXPECT_TRUE(fake.callsOf("messageBox").empty());
+}
+
+// Setting.ini there but unreadable: the window says so once it shows, and "設 定"
+// writes nothing over it while it stays so, saying it again; once readable, it stores.
+TEST_F(SettingsWindow, AnUnreadableFileIsToldAndNotWrittenOver) {
+    const std::string told = std::string("設定ファイルを読めませんでした。\n") + kIniPath + "\nfake: the file is in use";
+    fake.files[kIniPath] = {{"PDFOUT", "Path", R"(D:\Old)"}};
+    fake.unreadableProfiles[kIniPath] = {};
+    settings.Unreadable = told;
+    FakeWindow& window = open();
+    auto boxes = fake.callsOf("messageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].arguments,
+              (std::vector<std::string>{build::kApplicationTitle, told, std::to_string(window.handle())}));
+
+    window.click("chkPDFOpen");
+    fake.clearCalls();
+    window.click("Command1");
+    EXPECT_TRUE(fake.callsOf("writeProfileString").empty());
+    boxes = fake.callsOf("messageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].arguments.at(1), told);
+    EXPECT_FALSE(fake.callsOf("pauseBeforeRereading").empty()) << "waited for the file first";
+    EXPECT_TRUE(window.isOpen());
+
+    fake.unreadableProfiles.clear();
+    fake.clearCalls();
+    window.click("Command1");
+    EXPECT_EQ(fake.callsOf("writeProfileString").size(), 5u);
+    EXPECT_EQ(fake.readProfileString(kIniPath, "Command", "PDFOpen"), "Yes");
+    EXPECT_TRUE(fake.callsOf("messageBox").empty());
 }
 
 TEST_F(SettingsWindow, OneFailedKeyIsEnoughForTheMessage) {

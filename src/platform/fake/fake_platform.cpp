@@ -18,6 +18,16 @@ bool sameName(std::string_view a, std::string_view b) {
 
 std::string handleText(std::uintptr_t handle) { return std::to_string(handle); }
 
+// A value as a profile file must hold it to read back whole: in quotes when blanks
+// around it, or a pair of quotes around it, would otherwise be dropped on reading.
+std::string asStored(const std::string& value) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a'; };
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front();
+    if (!value.empty() && (blank(value.front()) || blank(value.back()) || quoted)) return '"' + value + '"';
+    return value;
+}
+
 // Windows reads such a last name as a device, whatever its folder and extension.
 bool namesADevice(std::string name) {
     name = name.substr(0, name.find('.'));
@@ -122,9 +132,29 @@ std::string FakePlatform::absolutePath(const std::string& path) const {
     return asGetFullPathNameLeavesIt(currentFolder + "\\" + path);
 }
 
+bool FakePlatform::profileUnreadable(const std::string& file) const {
+    const auto found = unreadableProfiles.find(file);
+    if (found == unreadableProfiles.end()) return false;
+    const auto& from = found->second.readableFrom;
+    return !from || profileNow.time_since_epoch() < *from;
+}
+
+Platform::ProfileFile FakePlatform::readProfileFile(const std::string& file) {
+    record("readProfileFile", {file});
+    if (profileUnreadable(file)) return {ProfileFile::State::Unreadable, {}, unreadableProfiles.at(file).reason};
+    if (files.find(file) == files.end()) return {};
+    return {ProfileFile::State::Read, profileText(file), {}};
+}
+
+void FakePlatform::pauseBeforeRereading(std::chrono::milliseconds pause) {
+    record("pauseBeforeRereading", {std::to_string(pause.count())});
+    profileNow += pause;
+}
+
 std::string FakePlatform::readProfileString(const std::string& file, const std::string& section,
                                             const std::string& key) {
     record("readProfileString", {file, section, key});
+    if (profileUnreadable(file)) return {};
     const auto found = files.find(file);
     if (found == files.end()) return {};
     for (const ProfileKey& entry : found->second)
@@ -134,7 +164,8 @@ std::string FakePlatform::readProfileString(const std::string& file, const std::
 
 Status FakePlatform::writeProfileString(const std::string& file, const std::string& section, const std::string& key,
                                         const std::string& value) {
-    if (record("writeProfileString", {file, section, key, value}) || !profileCanHold(value))
+    if (record("writeProfileString", {file, section, key, value}) || profileUnreadable(file) ||
+        !profileCanHold(file, value))
         return failure("writeProfileString");
     std::vector<ProfileKey>& entries = files[file];
     for (ProfileKey& entry : entries) {
@@ -147,7 +178,8 @@ Status FakePlatform::writeProfileString(const std::string& file, const std::stri
     return succeeded();
 }
 
-bool FakePlatform::profileCanHold(const std::string& value) const {
+bool FakePlatform::profileCanHold(const std::string& file, const std::string& value) {
+    if (utf8ProfileFiles.count(file) > 0) return true;
     return std::none_of(unstorableTexts.begin(), unstorableTexts.end(),
                         [&](const std::string& text) { return value.find(text) != std::string::npos; });
 }
@@ -163,7 +195,7 @@ std::string FakePlatform::profileText(const std::string& file) const {
     for (const std::string& section : sections) {
         text += "[" + section + "]\n";
         for (const ProfileKey& entry : found->second)
-            if (sameName(entry.section, section)) text += entry.key + "=" + entry.value + "\n";
+            if (sameName(entry.section, section)) text += entry.key + "=" + asStored(entry.value) + "\n";
     }
     return text;
 }

@@ -3,6 +3,7 @@
 // (profile files in memory, a clipboard, windows with their controls), records every
 // call in order, and can be told to fail any operation.
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -107,6 +108,19 @@ public:
     // Profile files cannot hold a value that contains any of these (as a code page
     // lacks a character): profileCanHold() says no, writeProfileString() fails.
     std::vector<std::string> unstorableTexts;
+    // Profile files kept in UTF-8: they hold any value, unstorableTexts or not.
+    std::set<std::string> utf8ProfileFiles;
+    // Profile files that are there but cannot be read (another program holds them, or
+    // they lack read permission), with the system's reason: readProfileFile says so,
+    // readProfileString reads "" and writeProfileString fails. `readableFrom`: the
+    // moment of the profile clock (time since its start) from which they read again.
+    struct UnreadableProfile {
+        std::string reason = "fake: the file is in use";
+        std::optional<std::chrono::milliseconds> readableFrom{};
+    };
+    std::map<std::string, UnreadableProfile> unreadableProfiles;
+    // The profile clock: virtual, moved on by each pauseBeforeRereading.
+    std::chrono::steady_clock::time_point profileNow{};
 
     // Every call of the operation fails from now on.
     void fail(const std::string& operation) { failing_.insert(operation); }
@@ -129,7 +143,8 @@ public:
         friend bool operator==(const ProfileKey&, const ProfileKey&) = default;
     };
     std::map<std::string, std::vector<ProfileKey>> files;
-    // The file as an INI text would show it ("[Section]\nkey=value\n"...), "" when absent.
+    // The file as an INI text would show it ("[Section]\nkey=value\n"...), "" when absent;
+    // a value that reading would not give back whole as it is goes in quotes.
     std::string profileText(const std::string& file) const;
     std::optional<std::string> clipboard;      // nullopt: empty
 
@@ -190,8 +205,11 @@ public:
     std::string settingsFilePath() const override;
     std::string defaultFixedFolder() const override;
     std::string absolutePath(const std::string& path) const override;
+    ProfileFile readProfileFile(const std::string& file) override;
     std::string readProfileString(const std::string& file, const std::string& section,
                                   const std::string& key) override;
+    std::chrono::steady_clock::time_point profileClock() const override { return profileNow; }
+    void pauseBeforeRereading(std::chrono::milliseconds pause) override;
     Status writeProfileString(const std::string& file, const std::string& section, const std::string& key,
                               const std::string& value) override;
     PathKind pathKind(const std::string& path) override;
@@ -220,7 +238,7 @@ public:
     Status clearClipboard() override;
     Status setClipboardText(const std::string& text) override;
     void reportFailure(const std::string& reason) override;
-    bool profileCanHold(const std::string& value) const override;
+    bool profileCanHold(const std::string& file, const std::string& value) override;
     Status messageBox(const std::string& caption, const std::string& text, WindowHandle owner = 0) override;
     Outcome<std::optional<std::string>> chooseFolder(WindowHandle owner, const std::string& title,
                                                      const std::string& startFolder) override;
@@ -235,6 +253,7 @@ private:
     friend class FakeWindow;
     // Records the call; true when the script says this call fails.
     bool record(const std::string& operation, std::vector<std::string> values);
+    bool profileUnreadable(const std::string& file) const;
     Failure failure(const std::string& operation) const;
     char separator() const { return style_ == PathStyle::Windows ? '\\' : '/'; }
     // A folder's path without its closing separators; a drive's root keeps its own.

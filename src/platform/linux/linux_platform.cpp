@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "platform/linux/clipboard_keeper.h"
 #include "platform/linux/display_process.h"
@@ -160,6 +161,22 @@ std::string LinuxPlatform::absolutePath(const std::string& path) const {
 }
 
 // --- profile files
+
+Platform::ProfileFile LinuxPlatform::readProfileFile(const std::string& file) {
+    if (holdsNul(file)) return {};
+    profile::FileText read = profile::readProfileFile(file);
+    switch (read.state) {
+    case profile::FileText::State::Read: return {ProfileFile::State::Read, std::move(read.content), {}};
+    case profile::FileText::State::Unreadable: return {ProfileFile::State::Unreadable, {}, std::move(read.reason)};
+    case profile::FileText::State::Missing: break;
+    }
+    return {};
+}
+
+void LinuxPlatform::pauseBeforeRereading(std::chrono::milliseconds pause) {
+    // Another program holds the file: nothing of this one needs to go on meanwhile.
+    std::this_thread::sleep_for(pause);
+}
 
 std::string LinuxPlatform::readProfileString(const std::string& file, const std::string& section,
                                              const std::string& key) {

@@ -67,11 +67,13 @@ public:
     std::string defaultFixedFolder() const override;
     std::string absolutePath(const std::string& path) const override;
 
+    ProfileFile readProfileFile(const std::string& file) override;
     std::string readProfileString(const std::string& file, const std::string& section,
                                   const std::string& key) override;
     Status writeProfileString(const std::string& file, const std::string& section, const std::string& key,
                               const std::string& value) override;
-    bool profileCanHold(const std::string&) const override { return true; }  // UTF-8 files
+    bool profileCanHold(const std::string&, const std::string&) override { return true; }  // UTF-8 files
+    void pauseBeforeRereading(std::chrono::milliseconds pause) override;
 
     PathKind pathKind(const std::string& path) override;
     bool canWriteFile(const std::string& path) override;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -24,14 +25,22 @@ struct FileFacts {
     gid_t group = 0;
 };
 
-ReadResult readWhole(const std::string& path, std::string& content, FileFacts& facts) {
+ReadResult readWhole(const std::string& path, std::string& content, FileFacts& facts, std::string* reason = nullptr) {
+    const auto failed = [&](std::string why) {
+        if (reason) *reason = std::move(why);
+        return ReadResult::Failed;
+    };
     // O_NONBLOCK: a FIFO or device under the settings file's name must not hang the program.
     posix::Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    // ENOTDIR: a file stands where a folder of the path should be; nothing is there either.
+    if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : failed(std::strerror(errno));
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) {
-        return ReadResult::Failed;
-    }
+    if (::fstat(fd.get(), &st) != 0) return failed(std::strerror(errno));
+    // A folder in the file's place holds no settings: as missing, for reading (a write
+    // then fails, and the settings window says so).
+    if (S_ISDIR(st.st_mode)) return ReadResult::Missing;
+    if (!S_ISREG(st.st_mode)) return failed("Not a regular file");
+    if (st.st_size > kMaxFileSize) return failed(std::strerror(EFBIG));
     facts = {st.st_mode, st.st_uid, st.st_gid};
     try {
         content.clear();
@@ -40,13 +49,13 @@ ReadResult readWhole(const std::string& path, std::string& content, FileFacts& f
         for (;;) {
             const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return ReadResult::Failed;
+            if (n < 0) return failed(std::strerror(errno));
             if (n == 0) break;
             content.append(buffer, static_cast<std::size_t>(n));
-            if (static_cast<long long>(content.size()) > kMaxFileSize) return ReadResult::Failed;
+            if (static_cast<long long>(content.size()) > kMaxFileSize) return failed(std::strerror(EFBIG));
         }
     } catch (const std::bad_alloc&) {
-        return ReadResult::Failed;
+        return failed(std::strerror(ENOMEM));
     }
     return ReadResult::Read;
 }
@@ -82,6 +91,20 @@ void syncFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+FileText readProfileFile(const std::string& path) {
+    FileText read;
+    FileFacts facts;
+    switch (readWhole(path, read.content, facts, &read.reason)) {
+    case ReadResult::Read: read.state = FileText::State::Read; break;
+    case ReadResult::Missing: read.content.clear(); break;
+    case ReadResult::Failed:
+        read.state = FileText::State::Unreadable;
+        read.content.clear();
+        break;
+    }
+    return read;
+}
 
 std::string readProfileValue(const std::string& path, std::string_view section, std::string_view key) {
     std::string content;

@@ -9,9 +9,20 @@
 #include <string>
 #include <string_view>
 
-#include "platform/linux/profile_text.h"
+#include "platform/profile_text.h"
 
 namespace orvane::profile {
+
+// A settings file read whole: missing (a folder in its place too), read, or there but
+// unreadable (no read permission, a device or pipe, larger than kMaxFileSize), with the
+// system's reason.
+struct FileText {
+    enum class State { Missing, Read, Unreadable };
+    State state = State::Missing;
+    std::string content;
+    std::string reason;
+};
+FileText readProfileFile(const std::string& path);
 
 // The value of the key in the file at path; "" when the file is missing, unreadable,
 // not a regular file or larger than kMaxFileSize, or the section or key is missing.

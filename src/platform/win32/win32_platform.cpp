@@ -158,53 +158,6 @@ std::string Win32Platform::absolutePath(const std::string& path) const {
     }
 }
 
-// The W profile functions keep the file's format: a file without a Unicode
-// byte-order mark (every Setting.ini) is read and written in the system's ANSI code
-// page, while the file name itself crosses as UTF-16 and so may hold any character.
-std::string Win32Platform::readProfileString(const std::string& file, const std::string& section,
-                                             const std::string& key) {
-    auto wideFile = toWide(file);
-    auto wideSection = toWide(section);
-    auto wideKey = toWide(key);
-    if (!wideFile || !wideSection || !wideKey) return {};
-    std::vector<wchar_t> buffer(256);
-    for (;;) {
-        DWORD size = GetPrivateProfileStringW(wideSection->c_str(), wideKey->c_str(), L"", buffer.data(),
-                                              static_cast<DWORD>(buffer.size()), wideFile->c_str());
-        // A cut value comes back as size - 1 characters, and a quoted one as size - 2
-        // (Wine drops the last character of the cut text as if it were the closing
-        // quote): grow until the value is shorter than either.
-        if (size + 2 < buffer.size()) return toUtf8(std::wstring_view(buffer.data(), size));
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-Status Win32Platform::writeProfileString(const std::string& file, const std::string& section, const std::string& key,
-                                         const std::string& value) {
-    auto wideFile = toWide(file);
-    if (!wideFile) return wideFile.failure();
-    auto wideSection = toWide(section);
-    if (!wideSection) return wideSection.failure();
-    auto wideKey = toWide(key);
-    if (!wideKey) return wideKey.failure();
-    auto wideValue = toWide(value);
-    if (!wideValue) return wideValue.failure();
-    // The profile functions would store a look-alike or "?" for what the code page lacks,
-    // and the value would read back as another text.
-    if (!fitsAnsiCodePage(*wideValue)) return Failure{"win32: the ANSI code page cannot hold the value"};
-    // The per-user Setting.ini comes with its folder, made by its first write.
-    if (!settingsFolderToMake_.empty() && *wideFile == settingsFile_)
-        CreateDirectoryW(settingsFolderToMake_.c_str(), nullptr);
-    if (!WritePrivateProfileStringW(wideSection->c_str(), wideKey->c_str(), wideValue->c_str(), wideFile->c_str()))
-        return lastError("WritePrivateProfileStringW");
-    return succeeded();
-}
-
-bool Win32Platform::profileCanHold(const std::string& value) const {
-    auto wide = toWide(value);
-    return wide && fitsAnsiCodePage(*wide);
-}
-
 Outcome<GhostscriptProgram> Win32Platform::findGhostscript() { return locateGhostscript(); }
 
 namespace {

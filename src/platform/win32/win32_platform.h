@@ -1,8 +1,8 @@
 #pragma once
 // The real Windows program's platform: every operation of the seam over Win32.
-// Texts cross as UTF-16 through the W functions; Setting.ini keeps the system's
-// ANSI code page, which the profile functions choose for a file without a Unicode
-// byte-order mark.
+// Texts cross as UTF-16 through the W functions; Setting.ini keeps the encoding it
+// was found in (UTF-8, UTF-16 or the system's ANSI code page), and a new one is made
+// in the ANSI code page, as the profile functions make it.
 
 #include "platform/platform.h"
 
@@ -23,11 +23,14 @@ public:
     std::string settingsFilePath() const override;
     std::string absolutePath(const std::string& path) const override;
 
+    // Setting.ini (win32_profile.cpp).
+    ProfileFile readProfileFile(const std::string& file) override;
     std::string readProfileString(const std::string& file, const std::string& section,
                                   const std::string& key) override;
     Status writeProfileString(const std::string& file, const std::string& section, const std::string& key,
                               const std::string& value) override;
-    bool profileCanHold(const std::string& value) const override;
+    bool profileCanHold(const std::string& file, const std::string& value) override;
+    void pauseBeforeRereading(std::chrono::milliseconds pause) override;
 
     PathKind pathKind(const std::string& path) override;
     bool canWriteFile(const std::string& path) override;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -257,6 +259,36 @@ TEST_F(ProfileFile, ReadOnlyFolderGivesFalseAndKeepsTheOldFile) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write claimed success";
     EXPECT_EQ(readFile(file), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(readOnly), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The settings file read whole tells a missing file (a folder in its place too) from
+// one there but unreadable, with the system's reason. Root reads a file of mode 000
+// all the same: that part is left to a user who cannot.
+TEST_F(ProfileFile, ReadWholeTellsMissingReadAndUnreadable) {
+    using State = orvane::profile::FileText::State;
+    EXPECT_EQ(orvane::profile::readProfileFile(ini_.string()).state, State::Missing);
+    EXPECT_EQ(orvane::profile::readProfileFile((folder_ / "none" / "Setting.ini").string()).state, State::Missing);
+
+    testsupport::writeFile(ini_, "\xEF\xBB\xBF[PDFOUT]\nPath=/srv/出力\n");
+    const auto read = orvane::profile::readProfileFile(ini_.string());
+    EXPECT_EQ(read.state, State::Read);
+    EXPECT_EQ(orvane::profile::readValue(read.content, "PDFOUT", "Path"), "/srv/出力");
+
+    fs::permissions(ini_, fs::perms::none);
+    if (::geteuid() != 0) {
+        const auto unreadable = orvane::profile::readProfileFile(ini_.string());
+        EXPECT_EQ(unreadable.state, State::Unreadable);
+        EXPECT_EQ(unreadable.reason, std::strerror(EACCES));
+        EXPECT_FALSE(orvane::profile::writeProfileValue(ini_.string(), "PDFOUT", "Path", "x"));
+    }
+    fs::permissions(ini_, fs::perms::owner_read | fs::perms::owner_write);
+    fs::remove(ini_);
+    fs::create_directory(ini_);
+    EXPECT_EQ(orvane::profile::readProfileFile(ini_.string()).state, State::Missing);
 }
 
 }  // namespace

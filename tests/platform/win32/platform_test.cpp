@@ -34,7 +34,10 @@ std::string ansiBytes(const std::string& text) {
 
 bool fitsAnsi(const std::string& text) { return testsupport::fitsAnsi(toWideLossy(text)); }
 
+using orvane::Platform;
 using testsupport::readFile;
+using testsupport::wide;
+using testsupport::writeFile;
 
 // A fresh folder under the process's temporary folder; its name holds characters of
 // both code pages under test, so only a wide file name reaches it.
@@ -81,6 +84,72 @@ TEST(Profile, ValuesCrossInTheAnsiCodePageAndComeBackWhole) {
     EXPECT_EQ(platform.readProfileString(file, "Command", "Long"), longValue);
     EXPECT_EQ(platform.readProfileString(file, "Command", "Missing"), "");
     EXPECT_EQ(platform.readProfileString(folder.utf8(L"none.ini"), "Command", "Copy"), "");
+}
+
+// Each encoding Setting.ini may have, read as its bytes show it; a UTF-8 file
+// written back stays UTF-8, its byte-order mark kept or not, its other bytes as they were.
+TEST(Profile, ReadsEveryEncodingAndWritesUtf8BackAsUtf8) {
+    ScratchFolder folder(L"profile-encodings");
+    Win32Platform platform;
+    const std::string japanese = "C:\\出力";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string path;
+    };
+    const std::string utf16le("\xFF\xFE[\0P\0]\0\r\0\n\0P\0=\0C\0:\0\\\0\xFA\x51\x9B\x52\r\0\n\0", 30);
+    const std::string utf16be("\xFE\xFF\0[\0P\0]\0\r\0\n\0P\0=\0C\0:\0\\\x51\xFA\x52\x9B\0\r\0\n", 30);
+    const std::vector<Case> cases{
+        {"utf8.ini", "[P]\r\nP=" + japanese + "\r\n", japanese},
+        {"utf8bom.ini", "\xEF\xBB\xBF[P]\r\nP=" + japanese + "\r\n", japanese},
+        {"utf16le.ini", utf16le, japanese},
+        {"utf16be.ini", utf16be, japanese},
+        {"ascii.ini", "[P]\r\nP=C:\\out\r\n", "C:\\out"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = folder.utf8(wide(c.name));
+        ASSERT_TRUE(writeFile(folder / wide(c.name), c.bytes));
+        EXPECT_EQ(platform.readProfileString(file, "P", "P"), c.path) << c.name;
+        EXPECT_TRUE(platform.readProfileFile(file).state == Platform::ProfileFile::State::Read) << c.name;
+    }
+    // The code page's own bytes, which are not UTF-8, as before.
+    const std::string local = fitsAnsi("C:\\ソフト\\表") ? "C:\\ソフト\\表" : "C:\\Müller Ärger";
+    ASSERT_TRUE(writeFile(folder / L"ansi.ini", "[P]\r\nP=" + ansiBytes(local) + "\r\n"));
+    EXPECT_EQ(platform.readProfileString(folder.utf8(L"ansi.ini"), "P", "P"), local);
+
+    for (const char* name : {"utf8.ini", "utf8bom.ini"}) {
+        const std::string file = folder.utf8(wide(name));
+        const std::string before = readFile(folder / wide(name));
+        EXPECT_TRUE(platform.profileCanHold(file, "C:\\出力 für ✓")) << name;
+        ASSERT_TRUE(platform.writeProfileString(file, "P", "P", "C:\\出力 für ✓")) << name;
+        ASSERT_TRUE(platform.writeProfileString(file, "Q", "K", "Yes")) << name;
+        const std::string mark = before.starts_with("\xEF\xBB\xBF") ? "\xEF\xBB\xBF" : "";
+        EXPECT_EQ(readFile(folder / wide(name)), mark + "[P]\r\nP=C:\\出力 für ✓\r\n[Q]\r\nK=Yes\r\n") << name;
+        EXPECT_EQ(platform.readProfileString(file, "P", "P"), "C:\\出力 für ✓") << name;
+    }
+    // A missing file is no unreadable one.
+    EXPECT_TRUE(platform.readProfileFile(folder.utf8(L"none.ini")).state == Platform::ProfileFile::State::Missing);
+}
+
+// Another program holding the file open without sharing: unreadable, with the
+// system's reason, and not written over.
+TEST(Profile, AFileHeldWithoutSharingIsUnreadableAndKept) {
+    ScratchFolder folder(L"profile-held");
+    Win32Platform platform;
+    const std::string file = folder.utf8(L"Setting.ini");
+    ASSERT_TRUE(writeFile(folder / L"Setting.ini", "[PDFOUT]\r\nPath=C:\\out\r\n"));
+    {
+        const std::wstring path = (folder / L"Setting.ini").wstring();
+        HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const Platform::ProfileFile read = platform.readProfileFile(file);
+        EXPECT_TRUE(read.state == Platform::ProfileFile::State::Unreadable);
+        EXPECT_FALSE(read.reason.empty());
+        EXPECT_FALSE(platform.writeProfileString(file, "PDFOUT", "Path", "Default").ok());
+        CloseHandle(held);
+    }
+    EXPECT_EQ(readFile(folder / L"Setting.ini"), "[PDFOUT]\r\nPath=C:\\out\r\n");
+    EXPECT_EQ(platform.readProfileString(file, "PDFOUT", "Path"), "C:\\out");
 }
 
 TEST(Profile, SavingTwiceGivesTheSameFileWithTheValueOnce) {
@@ -139,7 +208,7 @@ TEST_P(ProfileHolds, ExactlyWhatTheCodePageHolds) {
     std::string file = folder.utf8(L"Setting.ini");
     ASSERT_TRUE(platform.writeProfileString(file, "PDFOUT", "Path", "Old"));
 
-    EXPECT_EQ(platform.profileCanHold(c.text), expected);
+    EXPECT_EQ(platform.profileCanHold(file, c.text), expected);
     EXPECT_EQ(platform.writeProfileString(file, "PDFOUT", "Path", c.text).ok(), expected);
     EXPECT_EQ(platform.readProfileString(file, "PDFOUT", "Path"), expected ? c.text : "Old");
 }

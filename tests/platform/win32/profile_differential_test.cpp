@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/linux/profile_text.h"
+#include "platform/profile_text.h"
 #include "test_support.h"
 
 namespace {

@@ -133,7 +133,7 @@ protected:
 
     TempFolder folder;
     fs::path iniPath;
-    RunSettings settings{.OutPath = "Default", .CmdCopy = "No", .CmdOpen = "No", .CmdPDFOpen = "No", .CmdPSKill = "No"};
+    RunSettings settings{.OutPath = "Default", .CmdCopy = "No", .CmdOpen = "No", .CmdPDFOpen = "No", .CmdPSKill = "No", .Unreadable = ""};
     clsNewFileManage IniFile{*gPlatform};
     modFolder chooser{*gPlatform};
     std::unique_ptr<Forms> forms;

@@ -1,8 +1,9 @@
 #pragma once
 // Setting.ini's text: single keys of a Windows profile (INI) file, found and changed in
-// the file's bytes the way the Windows profile routines do it, by code of our own.
-// Pure functions on a string, no file access: the Windows build compiles this file too,
-// to hold it against the system's own routines.
+// the file's bytes the way the Windows profile routines do it, by code of our own; and
+// which encoding a file's bytes are in. Pure functions on a string, no file access:
+// both backends use them (Linux for every file, Windows for the UTF-8 files its own
+// routines cannot read), and the Windows tests hold them against the system's routines.
 //
 // The file format as the Windows routines read it (Wine's GetPrivateProfileString is
 // the reference: tests/platform/win32/profile_differential_test.cpp holds this code
@@ -33,6 +34,26 @@
 #include <string_view>
 
 namespace orvane::profile {
+
+// The encoding of a settings file, told from its bytes alone.
+enum class Encoding {
+    Ansi,     // none of the others: the system's ANSI code page (Windows); plain ASCII too
+    Utf8,     // valid UTF-8, not plain ASCII, without a byte-order mark
+    Utf8Bom,  // begins with the UTF-8 byte-order mark EF BB BF
+    Utf16Le,  // begins with FF FE
+    Utf16Be,  // begins with FE FF
+};
+
+// A byte-order mark decides; without one, bytes that are valid UTF-8 and not plain
+// ASCII are UTF-8 (what Notepad writes by default), anything else the ANSI code page.
+Encoding encodingOf(std::string_view bytes);
+
+// Whether the file is kept in UTF-8 (with or without its mark).
+inline bool isUtf8(Encoding encoding) { return encoding == Encoding::Utf8 || encoding == Encoding::Utf8Bom; }
+
+// The text of a UTF-16 file (its mark already dropped) in UTF-8: an unpaired surrogate
+// becomes U+FFFD, and a last odd byte is dropped.
+std::string utf8FromUtf16(std::string_view bytes, bool bigEndian);
 
 // The value of the key in the section as the Windows routines read it (see above),
 // however long; "" when the section or the key is missing.
