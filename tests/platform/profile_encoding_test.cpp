@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"empty", "", Encoding::Ansi},
         // A cut UTF-8 sequence at the end is not UTF-8.
         EncodingCase{"cut_utf8", "Path=C:\\\xE5\x87", Encoding::Ansi}),
-    [](const testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.label); });
+    [](const auto& row) { return std::string(row.param.label); });
 
 TEST(Utf16, ReadsAsUtf8InBothByteOrders) {
     const std::string le("P\0=\0\xFA\x51\x9B\x52", 8);  // "P=出力" little-endian
