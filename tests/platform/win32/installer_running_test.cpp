@@ -13,6 +13,7 @@
 
 #include <shlobj.h>
 
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -181,6 +182,96 @@ TEST_F(InstallerBeside, ASilentUninstallWhileTheProgramRunsFailsAndRemovesNothin
     auto code = runAndWait(quietUninstallLine());
     ASSERT_EQ(code, std::optional<DWORD>(0));
     EXPECT_EQ(leftOver(), std::vector<std::string>{});
+}
+
+// The program and the installer name the same folder in different forms: the program
+// by the path it was started from, the installer by the folder it was given.
+struct FolderForm {
+    const char* label;
+    std::wstring (*of)(const std::wstring& folder);
+};
+std::wstring shortForm(const std::wstring& folder) {
+    wchar_t path[MAX_PATH] = {};
+    return GetShortPathNameW(folder.c_str(), path, MAX_PATH) ? std::wstring(path) : folder;
+}
+const FolderForm kFolderForms[] = {
+    {"short_form", shortForm},
+    {"trailing_backslash", [](const std::wstring& folder) { return folder + L"\\"; }},
+    {"upper_case", [](const std::wstring& folder) {
+         std::wstring upper = folder;
+         CharUpperW(upper.data());
+         return upper;
+     }},
+};
+
+TEST_F(InstallerBeside, TheInstallerFindsTheRunningProgramWhateverFormItsFolderIsGivenIn) {
+    const std::wstring folder = userFolder(CSIDL_LOCAL_APPDATA) + L"\\Programs\\Orvane 別の場所 Ä";
+    std::error_code failed;
+    std::filesystem::create_directories(std::filesystem::path(folder), failed);
+    ASSERT_FALSE(failed) << failed.message();
+    ASSERT_EQ(runAndWait(setupOf(L"ORVANE_SETUP") + L" /S /D=" + folder), std::optional<DWORD>(0));
+    ASSERT_NE(shortForm(folder), folder) << "no short name here: the test proves nothing for it";
+    // A copy of the program runs, so that no installed file is in use: only the
+    // program's mark can stop the installer.
+    const std::wstring copy = folder + L"\\running copy.exe";
+    ASSERT_TRUE(CopyFileW((folder + L"\\orvane.exe").c_str(), copy.c_str(), FALSE));
+    for (const FolderForm& form : kFolderForms) {
+        SCOPED_TRACE(form.label);
+        Started program(L"\"" + copy + L"\"");
+        ASSERT_TRUE(eventually([&] { return !topLevelWindows(program.id()).empty(); }, std::chrono::seconds(60)));
+
+        EXPECT_NE(runAndWait(setupOf(L"ORVANE_SETUP") + L" /S /D=" + form.of(folder)), std::optional<DWORD>(0));
+    }
+    ASSERT_TRUE(DeleteFileW(copy.c_str()));
+    ASSERT_EQ(runAndWait(quietUninstallLine()), std::optional<DWORD>(0));
+    EXPECT_EQ(filesIn(folder), std::set<std::wstring>{});
+    RemoveDirectoryW(folder.c_str());
+}
+
+// Interactive, the installer asks to close the program: 再試行 once it has ended goes
+// on to the pages, キャンセル ends the installer changing nothing.
+struct RunningAnswer {
+    const char* label;
+    bool closeProgramAndRetry;
+};
+const RunningAnswer kRunningAnswers[] = {{"retry_after_closing", true}, {"cancel", false}};
+
+void press(HWND box, int button) { PostMessageW(GetDlgItem(box, button), BM_CLICK, 0, 0); }
+
+TEST_F(InstallerBeside, AnInteractiveInstallerAsksToCloseTheRunningProgram) {
+    installSilently(L"ORVANE_SETUP");
+    for (const RunningAnswer& answer : kRunningAnswers) {
+        SCOPED_TRACE(answer.label);
+        ProgramInUse program;
+        ASSERT_TRUE(program.shown()) << "the settings window did not open";
+        const ProfileState before = ProfileState::now();
+        Started setup(setupOf(L"ORVANE_SETUP"));
+
+        auto box = waitForMessageBox(setup.id());
+        ASSERT_TRUE(box) << "no question";
+        EXPECT_EQ(box->text.rfind(utf8(kName + L" が動いています。"), 0), 0u) << box->text;
+        EXPECT_TRUE(GetDlgItem(box->window, IDRETRY) && GetDlgItem(box->window, IDCANCEL));
+
+        if (answer.closeProgramAndRetry) {
+            program.end();
+            press(box->window, IDRETRY);
+            HWND wizard = Wizard::waitFor(kName + L" " + versionOf(L"ORVANE_VERSION") + L" セットアップ");
+            ASSERT_TRUE(wizard) << "no installer window after 再試行";
+            ASSERT_TRUE(Wizard::nextUntilClosed(wizard));
+            EXPECT_EQ(setup.waitForExit(), std::optional<DWORD>(0));
+            EXPECT_EQ(wholeInstallFaults(L"ORVANE_VERSION", L"ORVANE_STAGE"), std::vector<std::string>{});
+        } else {
+            press(box->window, IDCANCEL);
+            auto code = setup.waitForExit();
+            ASSERT_TRUE(code) << "the installer did not end";
+            EXPECT_NE(*code, 0u);
+            const ProfileState after = ProfileState::now();
+            EXPECT_EQ(after.filesAddedSince(before), std::vector<std::string>{});
+            EXPECT_EQ(after.filesRemovedSince(before), std::vector<std::string>{});
+            EXPECT_EQ(after.registryAddedSince(before), std::vector<std::string>{});
+            EXPECT_EQ(after.registryRemovedSince(before), std::vector<std::string>{});
+        }
+    }
 }
 
 // --- a folder the user cannot write
