@@ -14,7 +14,7 @@
 !define SYNCHRONIZE 0x00100000
 !define INSTALLED_FILES "${STAGED_FILES}|uninstall.exe"
 
-; The exit code of a run that changed nothing because it could not go on.
+; The exit code of a run that could not go on (NSIS's own for an aborted install).
 !define EXIT_REFUSED 2
 
 ; The functions both the installer and the uninstaller need, made once for each
@@ -175,8 +175,10 @@ Function RemoveFilesNoLongerCarried
       ${IfThen} $R1 == $R2 ${|} StrCpy $R3 "carried" ${|}
     ${Loop}
     Pop $R0
+    ; The user's settings are never an installed file, whatever a list says.
     ${If} $R3 == "gone"
     ${AndIf} $R2 != ""
+    ${AndIf} $R2 != "Setting.ini"
       Push $R2
       Call IsPlainName
       Pop $0
