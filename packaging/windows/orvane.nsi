@@ -1,7 +1,8 @@
 ; The per-user installer of the Windows program, built on Linux by
 ; scripts/make-installer.sh with Debian's makensis:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.5.6 -DSTAGE=<folder> -DOUTFILE=<setup.exe> orvane.nsi
-; STAGE holds orvane.exe and README.txt as the zip carries them.
+; STAGE holds orvane.exe and README.txt as the zip carries them; STAGED_FILES names
+; every file in it, separated by "|" (make-installer.sh lists them).
 ;
 ; No administrator: everything goes into the user's own places (the program under
 ; %LOCALAPPDATA%\Programs\Orvane, the shortcuts in the user's Start menu, "Send to"
@@ -16,8 +17,8 @@ RequestExecutionLevel user
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 
-!ifndef VERSION | STAGE | OUTFILE
-  !error "define VERSION, STAGE and OUTFILE"
+!ifndef VERSION | STAGE | OUTFILE | STAGED_FILES
+  !error "define VERSION, STAGE, STAGED_FILES and OUTFILE"
 !endif
 !ifndef ICON
   !define ICON "${__FILEDIR__}\..\..\assets\orvane.ico"
@@ -49,6 +50,7 @@ VIFileVersion "${VERSION}.0"
 !include "FileFunc.nsh"
 !include "WordFunc.nsh"
 !include "LogicLib.nsh"
+!include "${__FILEDIR__}\install_guards.nsh"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -92,6 +94,7 @@ VIAddVersionKey /LANG=${LANG_JAPANESE} "LegalCopyright" "${PUBLISHER}"
 ; --- before anything is written
 
 Function .onInit
+  Call CheckBeforeInstalling
   Call RefuseDowngrade
 FunctionEnd
 
@@ -117,20 +120,27 @@ Function RefuseDowngrade
   MessageBox MB_YESNO|MB_ICONEXCLAMATION|MB_DEFBUTTON2 \
     "新しいバージョン $R2 の ${TITLE} がインストールされています。$\r$\n古いバージョン ${VERSION} に置き換えますか?" \
     /SD IDNO IDYES downgrade
-  SetErrorLevel 2
+  SetErrorLevel ${EXIT_REFUSED}
   Quit
 downgrade:
 FunctionEnd
 
 ; --- installing
 
+; A file that cannot be written ends the install (retry or cancel, never skipped):
+; the files come first, and nothing is registered for an install that is not whole.
+AllowSkipFiles off
+
 Section "${TITLE} (必須)" SecProgram
   SectionIn RO
   SetShellVarContext current
+  Call CheckTheChosenFolder
   SetOutPath "$INSTDIR"
-  File "${STAGE}\orvane.exe"
-  File "${STAGE}\README.txt"
+  ClearErrors
+  File "${STAGE}\*.*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  !insertmacro AbortOnErrors
+  Call RemoveFilesNoLongerCarried
 
   CreateShortcut "$SMPROGRAMS\${LINK}" "$INSTDIR\orvane.exe" "" "$INSTDIR\orvane.exe" 0
   CreateShortcut "$SENDTO\${LINK}" "$INSTDIR\orvane.exe" "" "$INSTDIR\orvane.exe" 0
@@ -147,8 +157,10 @@ Section "${TITLE} (必須)" SecProgram
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\orvane.exe,0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  ; Run in place (_?=), the uninstaller is waited for by whoever starts it.
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" _?=$INSTDIR'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstalledFiles" "${INSTALLED_FILES}"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
@@ -210,6 +222,10 @@ SectionEnd
 
 ; --- uninstalling: everything the installer made; Setting.ini only when asked
 
+Function un.onInit
+  Call un.CheckBeforeUninstalling
+FunctionEnd
+
 Section "un.${TITLE}" SecUnProgram
   SectionIn RO
   SetShellVarContext current
@@ -228,9 +244,7 @@ Section "un.${TITLE}" SecUnProgram
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   DeleteRegKey /ifnosubkeys /ifnovalues HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
 
-  Delete "$INSTDIR\orvane.exe"
-  Delete "$INSTDIR\README.txt"
-  Delete "$INSTDIR\uninstall.exe"
+  Call un.RemoveInstalledFiles
 SectionEnd
 
 Section /o "un.設定も削除する" SecUnSettings

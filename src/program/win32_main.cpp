@@ -5,9 +5,12 @@
 #include <windows.h>
 
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_running_mark.h"
 #include "run/modOrvane.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // First, so that an installer started from now on sees the program running.
+    orvane::win32::HoldRunningMark();
     orvane::win32::Win32Platform platform;
     orvane::RunProgram(platform);
 }

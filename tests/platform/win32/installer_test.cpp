@@ -143,8 +143,9 @@ TEST_F(Installer, SilentInstallRegistersOpenWithAndTheUninstallEntry) {
         {{kUninstallKey, L"Publisher"}, L"Orvane 開発チーム"},
         {{kUninstallKey, L"DisplayIcon"}, exe + L",0"},
         {{kUninstallKey, L"InstallLocation"}, programFolder()},
-        {{kUninstallKey, L"UninstallString"}, uninstaller},
-        {{kUninstallKey, L"QuietUninstallString"}, uninstaller + L" /S"},
+        // Run in place (_?=), the uninstaller is waited for by whoever starts it.
+        {{kUninstallKey, L"UninstallString"}, uninstaller + L" _?=" + programFolder()},
+        {{kUninstallKey, L"QuietUninstallString"}, uninstaller + L" /S _?=" + programFolder()},
     };
     for (const auto& [where, value] : expected) {
         SCOPED_TRACE(utf8(where.first) + " " + utf8(where.second));
