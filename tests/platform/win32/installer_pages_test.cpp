@@ -32,8 +32,6 @@ const std::wstring kName = L"PDF作成Orvane";
 const std::wstring kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvane";
 
 std::wstring windowsFolder(const wchar_t* variable) { return windowsPath(utf8(environment(variable))); }
-std::wstring programFolder() { return userFolder(CSIDL_LOCAL_APPDATA) + L"\\Programs\\Orvane"; }
-std::wstring installed(const wchar_t* name) { return programFolder() + L"\\" + name; }
 std::wstring zipSettingsFolder() { return userFolder(CSIDL_APPDATA) + L"\\Orvane"; }
 std::wstring zipSettings() { return zipSettingsFolder() + L"\\Setting.ini"; }
 
@@ -54,14 +52,12 @@ std::optional<DWORD> runSetup(const Release& release, const std::wstring& switch
     return runAndWait(quotedIfBlank(release.setupPath()) + L" " + switches);
 }
 
-// The uninstaller copies itself to the temporary folder and works from there, so the
-// one started ends at once: the uninstall is over when its own file is gone.
+// The silent uninstall line returns when the uninstall is over.
 void uninstallSilently() {
-    auto code = runAndWait(quotedIfBlank(installed(L"uninstall.exe")) + L" /S");
+    auto code = uninstallQuietly();
     ASSERT_TRUE(code) << "the uninstaller did not end";
     ASSERT_EQ(*code, 0u);
-    ASSERT_TRUE(eventually([] { return !exists(installed(L"uninstall.exe")); }, std::chrono::seconds(60)))
-        << "the uninstaller did not finish";
+    ASSERT_FALSE(exists(installed(L"uninstall.exe"))) << "the uninstall line returned before the uninstall was over";
 }
 
 // Every file of the program folder with its bytes.

@@ -35,8 +35,6 @@ std::wstring windowsPathOf(const wchar_t* variable) { return windowsPath(utf8(en
 std::wstring setupOf(const wchar_t* variable) { return quotedIfBlank(windowsPathOf(variable)); }
 std::wstring versionOf(const wchar_t* variable) { return environment(variable); }
 
-std::wstring programFolder() { return userFolder(CSIDL_LOCAL_APPDATA) + L"\\Programs\\Orvane"; }
-std::wstring installed(const std::wstring& name) { return programFolder() + L"\\" + name; }
 std::wstring shortcut(int folder) { return userFolder(folder) + L"\\" + kName + L".lnk"; }
 std::optional<std::wstring> entryVersion() { return userString(kUninstallKey, L"DisplayVersion"); }
 
@@ -125,7 +123,7 @@ protected:
 
     static void removeWhatIsInstalled() {
         if (exists(installed(L"uninstall.exe"))) {
-            runAndWait(quotedIfBlank(installed(L"uninstall.exe")) + L" /S _?=" + programFolder());
+            uninstallQuietly();
             eventually([] { return !exists(installed(L"uninstall.exe")); }, std::chrono::seconds(60));
         }
         DeleteFileW(installed(L"Setting.ini").c_str());

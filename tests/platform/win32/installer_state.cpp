@@ -74,6 +74,14 @@ std::wstring withoutTrailingSlash(std::wstring path) {
 
 }  // namespace
 
+std::wstring programFolder() { return userFolder(CSIDL_LOCAL_APPDATA) + L"\\Programs\\Orvane"; }
+
+std::wstring installed(const std::wstring& name) { return programFolder() + L"\\" + name; }
+
+std::optional<DWORD> uninstallQuietly() {
+    return runAndWait(quotedIfBlank(installed(L"uninstall.exe")) + L" /S _?=" + programFolder());
+}
+
 std::wstring userFolder(int id) {
     wchar_t path[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, path)))

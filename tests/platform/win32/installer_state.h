@@ -14,11 +14,17 @@ namespace installer {
 
 // The user's shell folder (a CSIDL_ number).
 std::wstring userFolder(int id);
+// The folder the installer puts the program in, and a file there.
+std::wstring programFolder();
+std::wstring installed(const std::wstring& name);
 // The text in double quotes when it holds a blank, as Wine's own launcher passes it.
 std::wstring quotedIfBlank(const std::wstring& text);
 // Starts the command line and waits for its end (bounded); its exit status.
 std::optional<DWORD> runAndWait(std::wstring commandLine,
                                 std::chrono::milliseconds limit = std::chrono::seconds(180));
+// Runs the uninstall line the Apps entry keeps for a silent uninstall (in place, with
+// _?=, so that it returns only when the uninstall is over); its exit status.
+std::optional<DWORD> uninstallQuietly();
 std::vector<std::string> lines(const std::string& text);
 // The names in a folder (files and folders, not "." and "..").
 std::set<std::wstring> filesIn(const std::wstring& folder);

@@ -36,8 +36,6 @@ std::wstring setupOf(const wchar_t* variable) { return windowsPath(utf8(environm
 std::wstring stagedFile(const wchar_t* name) { return setupOf(L"ORVANE_STAGE") + L"\\" + name; }
 std::string version(const wchar_t* variable) { return utf8(environment(variable)); }
 
-std::wstring programFolder() { return userFolder(CSIDL_LOCAL_APPDATA) + L"\\Programs\\Orvane"; }
-std::wstring installed(const wchar_t* name) { return programFolder() + L"\\" + name; }
 
 struct ShortcutPlace {
     const char* label;
@@ -60,14 +58,12 @@ void install(const wchar_t* setupVariable) {
     ASSERT_TRUE(exists(installed(L"uninstall.exe")));
 }
 
-// The uninstaller copies itself to the temporary folder and works from there, so the
-// one started ends at once: the uninstall is over when its own file is gone.
+// The silent uninstall line returns when the uninstall is over.
 void uninstallSilently() {
-    auto code = runAndWait(quotedIfBlank(installed(L"uninstall.exe")) + L" /S");
+    auto code = uninstallQuietly();
     ASSERT_TRUE(code) << "the uninstaller did not end";
     ASSERT_EQ(*code, 0u);
-    ASSERT_TRUE(eventually([] { return !exists(installed(L"uninstall.exe")); }, std::chrono::seconds(60)))
-        << "the uninstaller did not finish";
+    ASSERT_FALSE(exists(installed(L"uninstall.exe"))) << "the uninstall line returned before the uninstall was over";
 }
 
 // The user's profile as the fresh prefix had it, before any test installed anything:
