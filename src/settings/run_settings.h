@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "settings/pdf_kind.h"
+
 namespace orvane {
 
 struct RunSettings {
@@ -14,6 +16,7 @@ struct RunSettings {
     std::string CmdOpen;     // an action is on exactly when its value is "Yes"
     std::string CmdPDFOpen;
     std::string CmdPSKill;
+    PdfKind Kind = PdfKind::Default;  // PDFOUT's Kind
     // Not "" when Setting.ini is there but could not be read: what the user is told
     // (settings_file.h); the keys above then hold what a missing file gives.
     std::string Unreadable;
@@ -27,6 +30,7 @@ inline constexpr const char* kModeSelect = "Select";
 // Setting.ini's sections and keys.
 inline constexpr const char* kSectionPdfOut = "PDFOUT";
 inline constexpr const char* kKeyPath = "Path";
+inline constexpr const char* kKeyKind = "Kind";
 inline constexpr const char* kSectionCommand = "Command";
 inline constexpr const char* kKeyCopy = "Copy";
 inline constexpr const char* kKeyOpen = "Open";

@@ -23,6 +23,7 @@ RunSettings runSettingsFrom(std::string_view text) {
     settings.CmdOpen = profile::readValue(text, kSectionCommand, kKeyOpen);
     settings.CmdPDFOpen = profile::readValue(text, kSectionCommand, kKeyPdfOpen);
     settings.CmdPSKill = profile::readValue(text, kSectionCommand, kKeyPsKill);
+    settings.Kind = pdfKindFromIni(profile::readValue(text, kSectionPdfOut, kKeyKind));
     return settings;
 }
 
