@@ -23,15 +23,17 @@ program_packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
 )
 # The tests (GoogleTest, Xvfb and the tools that drive and read windows, a Wayland
-# compositor, PDF text, the package checks and the manual pages as man shows them),
-# the fuzz build (clang), the Windows program (MinGW-w64, Wine, zip, and NSIS for its
-# installer) and the benchmark's peak memory (time).
+# compositor, PDF text, a PDF's structure read by Debian's Python (pikepdf: a PDF/A's
+# metadata and output intent), the package checks and the manual pages as man shows
+# them), the fuzz build (clang), the Windows program (MinGW-w64, Wine, zip, NSIS for
+# its installer, and the freely licensed sRGB profile it ships for PDF/A:
+# icc-profiles-free's sRGB.icc, zlib licence) and the benchmark's peak memory (time).
 test_packages=(
   googletest libgtest-dev
   clang libclang-rt-14-dev
-  poppler-utils
+  poppler-utils python3-pikepdf
   xvfb xauth xdotool imagemagick weston x11-utils icewm desktop-file-utils lintian strace man-db
-  g++-mingw-w64-x86-64 wine wine64 fonts-wine
+  g++-mingw-w64-x86-64 wine wine64 fonts-wine icc-profiles-free
   locales zip unzip nsis time
 )
 

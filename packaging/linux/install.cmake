@@ -9,6 +9,8 @@
 #   <prefix>/share/man/man1/orvane.1.gz                   the manual page, English
 #   <prefix>/share/man/ja/man1/orvane.1.gz                the manual page, Japanese
 #   <prefix>/share/doc/orvane/                            copyright, changelog
+#   <prefix>/share/orvane/pdfa-output-intent.ps           a PDF/A's output intent, found
+#                                                         from bin/ as ../share/orvane
 #
 # The module's folder is fixed as lib/orvane/modules (not the multiarch library folder):
 # the program looks for it at ../lib/orvane/modules from its own folder
@@ -21,6 +23,7 @@ set(orvane_packaging ${PROJECT_SOURCE_DIR}/packaging/linux)
 install(TARGETS orvane RUNTIME DESTINATION bin)
 install(TARGETS orvane_qt LIBRARY DESTINATION lib/orvane/modules)
 install(FILES ${orvane_packaging}/orvane.desktop DESTINATION share/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/pdfa-output-intent.ps DESTINATION share/orvane)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/hicolor/${size}x${size}/apps/orvane.png
           DESTINATION share/icons/hicolor/${size}x${size}/apps)

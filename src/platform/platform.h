@@ -292,6 +292,14 @@ public:
     // Ghostscript's installers record in the registry, then the program files folders.
     // Linux: gs, left to the process start's own search. Failure: none was found.
     virtual Outcome<GhostscriptProgram> findGhostscript() = 0;
+    // The folders where the program's own files (the output intent's definition of a
+    // PDF/A) may lie, in the order they are looked in: beside the program first (the
+    // build tree, the zip, a portable folder), then where an installation puts them
+    // (Linux: ../share/orvane from the program's folder, then /usr/share/orvane).
+    virtual std::vector<std::string> programFileFolders() const = 0;
+    // The sRGB ICC profile a PDF/A's output intent embeds. Linux: Debian's Ghostscript
+    // profile; Windows: the one shipped beside the program.
+    virtual std::string srgbProfilePath() const = 0;
     // How many programs may run at once and each have a processor of its own: the
     // processors this process may use (Linux: its CPU affinity; Windows: the active
     // processors, at most 64). At least 1.

@@ -4,6 +4,7 @@
 
 #include "run/completion_steps.h"
 #include "run/ghostscript_batch.h"
+#include "run/pdf_kind_files.h"
 #include "run/run_messages.h"
 #include "windows/frmProgress.h"
 
@@ -104,12 +105,20 @@ Next ConversionRun::convertEach() {
     routes_.arm(Route::Ghostscript);
     const Outcome<GhostscriptProgram> ghostscript = platform_.findGhostscript();
     if (!ghostscript) return routes_.follow(ghostscript.failure());
+    // A PDF/A's files are looked at before any Ghostscript starts: without them no
+    // file of the drop can become what the settings ask for.
+    const std::variant<PdfKindFiles, KindFilesMissing> kind = kindFilesFor(settings_.Kind, platform_, platform_);
+    if (const auto* missing = std::get_if<KindFilesMissing>(&kind)) {
+        routes_.arm(Route::Pdf);
+        return routes_.tellFailure(std::string(message::kConversionFailed) + missing->text, {}, missing->detail);
+    }
 
     // Ghostscript's PDF writer keeps one processor busy: as many run at once as there
     // are processors, and never more than there are files.
     const unsigned atOnce = std::clamp(platform_.processorCount(), 1u, static_cast<unsigned>(files));
     frmProgress progress(platform_);
-    GhostscriptBatch batch(platform_, platform_, platform_, drop_, *ghostscript, progress);
+    GhostscriptBatch batch(platform_, platform_, platform_, drop_, *ghostscript, std::get<PdfKindFiles>(kind),
+                           progress);
     platform_.runPrograms(batch, atOnce, progress);
     // The person or the session asked the program itself to end: it ends now, without
     // a word and without anything further, as a program ended by that signal would.

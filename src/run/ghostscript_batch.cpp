@@ -21,8 +21,10 @@ Failure startFailureOf(const Failure& failure) {
 }  // namespace
 
 GhostscriptBatch::GhostscriptBatch(const ProcessContext& process, FileSystem& files, Diagnostics& diagnostics,
-                                   Drop& drop, GhostscriptProgram ghostscript, frmProgress& progress)
-    : process_(process), files_(files), diagnostics_(diagnostics), drop_(drop), ghostscript_(std::move(ghostscript)), progress_(progress),
+                                   Drop& drop, GhostscriptProgram ghostscript, PdfKindFiles kind,
+                                   frmProgress& progress)
+    : process_(process), files_(files), diagnostics_(diagnostics), drop_(drop), ghostscript_(std::move(ghostscript)),
+      kind_(std::move(kind)), progress_(progress),
       total_(sizeOf(drop)) {
     progress_.ShowFinished(0, total_);
 }
@@ -109,7 +111,7 @@ void GhostscriptBatch::giveUpWaiting() {
 
 ProgramCall GhostscriptBatch::callFor(const Conversion& conversion, int index) const {
     ProgramCall call = composeGhostscriptCall(files_.pathStyle(), ghostscript_, conversion.pdf(),
-                                              conversion.input, epsFigureOf(files_, conversion.input));
+                                              conversion.input, epsFigureOf(files_, conversion.input), kind_);
     call.subject = conversion.input;
     call.index = index;
     return call;

@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "run/conversion.h"
+#include "run/ghostscript_command.h"
 #include "run/previous_pdf.h"
 #include "windows/frmProgress.h"
 
@@ -18,10 +19,10 @@ namespace orvane {
 
 class GhostscriptBatch final : public ProgramBatch {
 public:
-    // `drop`: its files not refused are converted, and get their outcome. No file
-    // starts once `process` has had a stop signal.
+    // `drop`: its files not refused are converted, each into the PDF `kind` names, and
+    // get their outcome. No file starts once `process` has had a stop signal.
     GhostscriptBatch(const ProcessContext& process, FileSystem& files, Diagnostics& diagnostics, Drop& drop,
-                     GhostscriptProgram ghostscript, frmProgress& progress);
+                     GhostscriptProgram ghostscript, PdfKindFiles kind, frmProgress& progress);
     GhostscriptBatch(const GhostscriptBatch&) = delete;
     GhostscriptBatch& operator=(const GhostscriptBatch&) = delete;
 
@@ -59,6 +60,7 @@ private:
     Diagnostics& diagnostics_;
     Drop& drop_;
     GhostscriptProgram ghostscript_;
+    PdfKindFiles kind_;
     frmProgress& progress_;
     std::size_t nextFile_ = 0;
     bool startFailed_ = false;

@@ -85,6 +85,37 @@ std::vector<Word> pagePlacement(const EpsFigure& figure) {
     return {literal(pointsText(-figure.box.left)), literal(pointsText(-figure.box.bottom)), literal("translate")};
 }
 
+// Ghostscript's own settings for each purpose; a PDF/A-2b besides, that keeps to the
+// standard by leaving out what it forbids (policy 1), with its colours in RGB to
+// match its sRGB output intent. Ghostscript reads the profile only where the line
+// permits it: exactly that file.
+std::vector<Word> kindOptions(const PdfKindFiles& kind) {
+    switch (kind.kind) {
+        case PdfKind::Default:
+            return {};
+        case PdfKind::Screen:
+            return {literal("-dPDFSETTINGS=/screen")};
+        case PdfKind::Ebook:
+            return {literal("-dPDFSETTINGS=/ebook")};
+        case PdfKind::Printer:
+            return {literal("-dPDFSETTINGS=/printer")};
+        case PdfKind::Prepress:
+            return {literal("-dPDFSETTINGS=/prepress")};
+        case PdfKind::PdfA:
+            return {literal("-dPDFA=2"), literal("-dPDFACompatibilityPolicy=1"),
+                    literal("-sColorConversionStrategy=RGB"), withPath("--permit-file-read=", kind.profile),
+                    withPath(std::string("-s") + kPdfAProfileDefine + "=", kind.profile)};
+    }
+    return {};
+}
+
+// The output intent's definition runs once the PDF writer is the device: its marks,
+// run before, would never reach the PDF.
+std::vector<Word> kindDefinitions(const PdfKindFiles& kind) {
+    if (kind.kind != PdfKind::PdfA) return {};
+    return {withPath("", kind.intentDefinition)};
+}
+
 }  // namespace
 
 std::string quotedPath(PathStyle style, const std::string& path) {
@@ -101,7 +132,7 @@ std::string quotedPath(PathStyle style, const std::string& path) {
 
 ProgramCall composeGhostscriptCall(PathStyle style, const GhostscriptProgram& ghostscript,
                                    const std::string& outputPdf, const std::string& inputPs,
-                                   const EpsFigure& figure) {
+                                   const EpsFigure& figure, const PdfKindFiles& kind) {
     // -dSAFER stays first: a PostScript file is a program, and older Ghostscripts do
     // not sandbox it unless told. Nothing later on the line turns it off.
     const std::vector<std::vector<Word>> parts{
@@ -111,10 +142,14 @@ ProgramCall composeGhostscriptCall(PathStyle style, const GhostscriptProgram& gh
             literal("-dNOPAUSE"),
             literal("-dBATCH"),
         },
+        kindOptions(kind),
         pageOptions(figure),
         {
             literal("-sDEVICE=pdfwrite"),
             withPath("-sOutputFile=", escapedForOutputFile(outputPdf)),
+        },
+        kindDefinitions(kind),
+        {
             literal("-c"),
             literal("300000"),
             literal("setvmthreshold"),

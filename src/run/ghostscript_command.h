@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "run/eps_figure.h"
+#include "settings/pdf_kind.h"
 
 namespace orvane {
 
@@ -15,13 +16,27 @@ namespace orvane {
 // text back as exactly the path.
 std::string quotedPath(PathStyle style, const std::string& path);
 
+// The name of the file that defines a PDF/A's output intent, shipped with the program,
+// and the define through which it is told the sRGB profile's path.
+inline constexpr const char* kPdfAIntentFile = "pdfa-output-intent.ps";
+inline constexpr const char* kPdfAProfileDefine = "OrvaneSRGBProfile";
+
+// The kind of PDF the command makes. A PDF/A also names the file that defines its
+// output intent and the sRGB profile that file embeds; the other kinds need neither.
+struct PdfKindFiles {
+    PdfKind kind = PdfKind::Default;
+    std::string intentDefinition{};
+    std::string profile{};
+};
+
 // Reads inputPs, writes outputPdf, in Ghostscript's safe mode, with the Ghostscript
 // the platform found: named by its bare name when the search path found it, else by
 // its full path, quoted like any path of the line. An EPS figure with a usable box
-// gets a page of the box's size; every other file, the line it has always had.
+// gets a page of the box's size; every other file, the line it has always had. The
+// kind's words come before the EPS words; the default kind adds none.
 ProgramCall composeGhostscriptCall(PathStyle style, const GhostscriptProgram& ghostscript,
                                    const std::string& outputPdf, const std::string& inputPs,
-                                   const EpsFigure& figure = {});
+                                   const EpsFigure& figure = {}, const PdfKindFiles& kind = {});
 
 // The line the clipboard gets for a user to paste at a prompt: the command line that
 // ran, with Ghostscript named by the quoted full path of the program that ran wherever

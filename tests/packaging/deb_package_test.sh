@@ -89,6 +89,7 @@ for type in application/postscript image/x-eps; do
   grep -q "^$type=.*orvane.desktop" /usr/share/applications/mimeinfo.cache || fail "orvane is not offered for $type"
 done
 [ -f /usr/share/man/man1/orvane.1.gz ] || fail "no manual page where man looks"
+[ -f /usr/share/orvane/pdfa-output-intent.ps ] || fail "no /usr/share/orvane/pdfa-output-intent.ps"
 
 # The settings window: the installed program finds its Qt module in /usr/lib/orvane/modules.
 (cd "$work" && exec orvane) &

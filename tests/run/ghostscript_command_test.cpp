@@ -128,5 +128,147 @@ INSTANTIATE_TEST_SUITE_P(
                     "/opt/gs 10/bin/gs"}),
     [](const auto& row) { return std::string(row.param.label); });
 
+// Every kind on both platforms, for a PostScript file and for an EPS figure with its
+// box in the header: the line exactly. The default kind's lines are the lines the
+// program has always run; the others add their words after -dBATCH, before the EPS
+// words, and a PDF/A its output intent's definition after the output file.
+struct KindLineCase {
+    const char* label;
+    PathStyle style;
+    PdfKind kind;
+    bool eps;
+    const char* commandLine;
+};
+
+class KindLine : public testing::TestWithParam<KindLineCase> {};
+
+TEST_P(KindLine, CharacterForCharacter) {
+    const KindLineCase& c = GetParam();
+    const bool windows = c.style == PathStyle::Windows;
+    const PdfKindFiles kind =
+        windows ? PdfKindFiles{c.kind, R"(C:\Program Files\Orvane\pdfa-output-intent.ps)",
+                               R"(C:\Program Files\Orvane\sRGB.icc)"}
+                : PdfKindFiles{c.kind, "/usr/share/orvane/pdfa-output-intent.ps",
+                               "/usr/share/color/icc/ghostscript/srgb.icc"};
+    const EpsFigure figure = c.eps ? EpsFigure{EpsBoxPlace::Header, {0, 0, 96, 96}} : EpsFigure{};
+    const ProgramCall call = composeGhostscriptCall(c.style, windows ? kOnSearchPath : kGs,
+                                                    windows ? R"(C:\Work\fig.pdf)" : "/work/fig.pdf",
+                                                    windows ? R"(C:\Work\fig.eps)" : "/work/fig.eps", figure, kind);
+    EXPECT_EQ(call.commandLine, c.commandLine);
+    std::string joined;
+    for (const std::string& word : call.argv) joined += (joined.empty() ? "" : " ") + word;
+    std::string stripped = c.commandLine;
+    std::erase(stripped, windows ? '"' : '\'');
+    EXPECT_EQ(joined, stripped) << "every word but the quoted paths is the argument itself";
+    if (c.kind == PdfKind::Default)
+        EXPECT_EQ(call.commandLine,
+                  composeGhostscriptCall(c.style, windows ? kOnSearchPath : kGs,
+                                         windows ? R"(C:\Work\fig.pdf)" : "/work/fig.pdf",
+                                         windows ? R"(C:\Work\fig.eps)" : "/work/fig.eps", figure)
+                      .commandLine)
+            << "the default kind is the line without a kind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, KindLine,
+    testing::Values(
+        KindLineCase{"windowsDefaultPostScript", PathStyle::Windows, PdfKind::Default, false,
+                     R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile="C:\Work\fig.pdf")"
+                     R"( -c 300000 setvmthreshold save pop -f "C:\Work\fig.eps")"},
+        KindLineCase{"windowsScreenPostScript", PathStyle::Windows, PdfKind::Screen, false,
+                     R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/screen)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile="C:\Work\fig.pdf")"
+                     R"( -c 300000 setvmthreshold save pop -f "C:\Work\fig.eps")"},
+        KindLineCase{"windowsEbookPostScript", PathStyle::Windows, PdfKind::Ebook, false,
+                     R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/ebook)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile="C:\Work\fig.pdf")"
+                     R"( -c 300000 setvmthreshold save pop -f "C:\Work\fig.eps")"},
+        KindLineCase{"windowsPrinterPostScript", PathStyle::Windows, PdfKind::Printer, false,
+                     R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/printer)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile="C:\Work\fig.pdf")"
+                     R"( -c 300000 setvmthreshold save pop -f "C:\Work\fig.eps")"},
+        KindLineCase{"windowsPrepressPostScript", PathStyle::Windows, PdfKind::Prepress, false,
+                     R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/prepress)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile="C:\Work\fig.pdf")"
+                     R"( -c 300000 setvmthreshold save pop -f "C:\Work\fig.eps")"},
+        KindLineCase{"windowsPdfAPostScript", PathStyle::Windows, PdfKind::PdfA, false,
+                     R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -dPDFA=2 -dPDFACompatibilityPolicy=1 -sColorConversionStrategy=RGB --permit-file-read="C:\Program Files\Orvane\sRGB.icc" -sOrvaneSRGBProfile="C:\Program Files\Orvane\sRGB.icc")"
+                     R"( -sDEVICE=pdfwrite -sOutputFile="C:\Work\fig.pdf" "C:\Program Files\Orvane\pdfa-output-intent.ps")"
+                     R"( -c 300000 setvmthreshold save pop -f "C:\Work\fig.eps")"},
+        KindLineCase{"windowsDefaultEps", PathStyle::Windows, PdfKind::Default, true,
+                     R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -dEPSCrop)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile="C:\Work\fig.pdf")"
+                     R"( -c 300000 setvmthreshold save pop -f "C:\Work\fig.eps")"},
+        KindLineCase{"windowsScreenEps", PathStyle::Windows, PdfKind::Screen, true,
+                     R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/screen -dEPSCrop)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile="C:\Work\fig.pdf")"
+                     R"( -c 300000 setvmthreshold save pop -f "C:\Work\fig.eps")"},
+        KindLineCase{"windowsEbookEps", PathStyle::Windows, PdfKind::Ebook, true,
+                     R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/ebook -dEPSCrop)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile="C:\Work\fig.pdf")"
+                     R"( -c 300000 setvmthreshold save pop -f "C:\Work\fig.eps")"},
+        KindLineCase{"windowsPrinterEps", PathStyle::Windows, PdfKind::Printer, true,
+                     R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/printer -dEPSCrop)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile="C:\Work\fig.pdf")"
+                     R"( -c 300000 setvmthreshold save pop -f "C:\Work\fig.eps")"},
+        KindLineCase{"windowsPrepressEps", PathStyle::Windows, PdfKind::Prepress, true,
+                     R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/prepress -dEPSCrop)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile="C:\Work\fig.pdf")"
+                     R"( -c 300000 setvmthreshold save pop -f "C:\Work\fig.eps")"},
+        KindLineCase{"windowsPdfAEps", PathStyle::Windows, PdfKind::PdfA, true,
+                     R"(gswin32c.exe -dSAFER -dNOPAUSE -dBATCH -dPDFA=2 -dPDFACompatibilityPolicy=1 -sColorConversionStrategy=RGB --permit-file-read="C:\Program Files\Orvane\sRGB.icc" -sOrvaneSRGBProfile="C:\Program Files\Orvane\sRGB.icc" -dEPSCrop)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile="C:\Work\fig.pdf" "C:\Program Files\Orvane\pdfa-output-intent.ps")"
+                     R"( -c 300000 setvmthreshold save pop -f "C:\Work\fig.eps")"},
+        KindLineCase{"posixDefaultPostScript", PathStyle::Posix, PdfKind::Default, false,
+                     R"(gs -dSAFER -dNOPAUSE -dBATCH)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile='/work/fig.pdf')"
+                     R"( -c 300000 setvmthreshold save pop -f '/work/fig.eps')"},
+        KindLineCase{"posixScreenPostScript", PathStyle::Posix, PdfKind::Screen, false,
+                     R"(gs -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/screen)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile='/work/fig.pdf')"
+                     R"( -c 300000 setvmthreshold save pop -f '/work/fig.eps')"},
+        KindLineCase{"posixEbookPostScript", PathStyle::Posix, PdfKind::Ebook, false,
+                     R"(gs -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/ebook)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile='/work/fig.pdf')"
+                     R"( -c 300000 setvmthreshold save pop -f '/work/fig.eps')"},
+        KindLineCase{"posixPrinterPostScript", PathStyle::Posix, PdfKind::Printer, false,
+                     R"(gs -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/printer)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile='/work/fig.pdf')"
+                     R"( -c 300000 setvmthreshold save pop -f '/work/fig.eps')"},
+        KindLineCase{"posixPrepressPostScript", PathStyle::Posix, PdfKind::Prepress, false,
+                     R"(gs -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/prepress)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile='/work/fig.pdf')"
+                     R"( -c 300000 setvmthreshold save pop -f '/work/fig.eps')"},
+        KindLineCase{"posixPdfAPostScript", PathStyle::Posix, PdfKind::PdfA, false,
+                     R"(gs -dSAFER -dNOPAUSE -dBATCH -dPDFA=2 -dPDFACompatibilityPolicy=1 -sColorConversionStrategy=RGB --permit-file-read='/usr/share/color/icc/ghostscript/srgb.icc' -sOrvaneSRGBProfile='/usr/share/color/icc/ghostscript/srgb.icc')"
+                     R"( -sDEVICE=pdfwrite -sOutputFile='/work/fig.pdf' '/usr/share/orvane/pdfa-output-intent.ps')"
+                     R"( -c 300000 setvmthreshold save pop -f '/work/fig.eps')"},
+        KindLineCase{"posixDefaultEps", PathStyle::Posix, PdfKind::Default, true,
+                     R"(gs -dSAFER -dNOPAUSE -dBATCH -dEPSCrop)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile='/work/fig.pdf')"
+                     R"( -c 300000 setvmthreshold save pop -f '/work/fig.eps')"},
+        KindLineCase{"posixScreenEps", PathStyle::Posix, PdfKind::Screen, true,
+                     R"(gs -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/screen -dEPSCrop)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile='/work/fig.pdf')"
+                     R"( -c 300000 setvmthreshold save pop -f '/work/fig.eps')"},
+        KindLineCase{"posixEbookEps", PathStyle::Posix, PdfKind::Ebook, true,
+                     R"(gs -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/ebook -dEPSCrop)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile='/work/fig.pdf')"
+                     R"( -c 300000 setvmthreshold save pop -f '/work/fig.eps')"},
+        KindLineCase{"posixPrinterEps", PathStyle::Posix, PdfKind::Printer, true,
+                     R"(gs -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/printer -dEPSCrop)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile='/work/fig.pdf')"
+                     R"( -c 300000 setvmthreshold save pop -f '/work/fig.eps')"},
+        KindLineCase{"posixPrepressEps", PathStyle::Posix, PdfKind::Prepress, true,
+                     R"(gs -dSAFER -dNOPAUSE -dBATCH -dPDFSETTINGS=/prepress -dEPSCrop)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile='/work/fig.pdf')"
+                     R"( -c 300000 setvmthreshold save pop -f '/work/fig.eps')"},
+        KindLineCase{"posixPdfAEps", PathStyle::Posix, PdfKind::PdfA, true,
+                     R"(gs -dSAFER -dNOPAUSE -dBATCH -dPDFA=2 -dPDFACompatibilityPolicy=1 -sColorConversionStrategy=RGB --permit-file-read='/usr/share/color/icc/ghostscript/srgb.icc' -sOrvaneSRGBProfile='/usr/share/color/icc/ghostscript/srgb.icc' -dEPSCrop)"
+                     R"( -sDEVICE=pdfwrite -sOutputFile='/work/fig.pdf' '/usr/share/orvane/pdfa-output-intent.ps')"
+                     R"( -c 300000 setvmthreshold save pop -f '/work/fig.eps')"}),
+    [](const auto& row) { return std::string(row.param.label); });
+
 }  // namespace
 }  // namespace orvane

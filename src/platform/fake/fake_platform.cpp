@@ -64,11 +64,15 @@ FakePlatform::FakePlatform(PathStyle style) : style_(style) {
         executable = R"(C:\Program Files\Orvane\orvane.exe)";
         currentFolder = R"(C:\Users\user)";
         ghostscript = {R"(C:\gs\bin\gswin32c.exe)", "gswin32c.exe"};
+        programFolders = {R"(C:\Program Files\Orvane)"};
+        srgbProfile = R"(C:\Program Files\Orvane\sRGB.icc)";
         temporaryFolderPath = R"(C:\Users\user\AppData\Local\Temp)";
     } else {
         executable = "/opt/orvane/orvane";
         currentFolder = "/home/user";
         ghostscript = {"", "gs"};
+        programFolders = {"/opt/orvane", "/usr/share/orvane"};
+        srgbProfile = "/usr/share/color/icc/ghostscript/srgb.icc";
         temporaryFolderPath = "/home/user/.cache/orvane";
     }
 }

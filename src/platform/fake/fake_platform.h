@@ -50,6 +50,10 @@ public:
     ProgramExit programExit;      // how a started program ends
     std::vector<ProgramExit> programExits;  // when given: how the n-th program started ends, one each
     GhostscriptProgram ghostscript;  // what findGhostscript finds: by default the bare name on the search path
+    // programFileFolders() and srgbProfilePath(): by default the executable's folder
+    // (and, POSIX, the package's), and a profile in it.
+    std::vector<std::string> programFolders;
+    std::string srgbProfile;
     std::vector<std::string> programsStarted;  // call.program of every program started
     std::vector<ProgramCall> programCalls;  // every call started, whole
     unsigned processors = 1;      // processorCount()
@@ -231,6 +235,8 @@ public:
     Outcome<std::string> readFilePart(const std::string& path, std::uint64_t offset, std::size_t bytes) override;
     Outcome<std::unique_ptr<PdfLock>> lockPdf(const std::string& pdf) override;
     Outcome<GhostscriptProgram> findGhostscript() override;
+    std::vector<std::string> programFileFolders() const override { return programFolders; }
+    std::string srgbProfilePath() const override { return srgbProfile; }
     unsigned processorCount() const override { return processors; }
     void runPrograms(ProgramBatch& batch, unsigned atOnce, ProgressSink& progress) override;
     Status shellOpen(WindowHandle owner, const std::string& target) override;

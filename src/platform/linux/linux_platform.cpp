@@ -99,6 +99,11 @@ void LinuxPlatform::processWindowEvents() {
 
 // --- the process itself
 
+std::vector<std::string> LinuxPlatform::programFileFolders() const {
+    const std::string folder = folderOf(executablePath());
+    return {folder, folder + "/../share/orvane", "/usr/share/orvane"};
+}
+
 std::string LinuxPlatform::executablePath() const {
     // Asked for by every look beside the program (settings, the toolkit's module);
     // the kernel is asked once.

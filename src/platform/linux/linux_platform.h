@@ -97,6 +97,8 @@ public:
 
     // gs, which the process start looks up on the search path itself.
     Outcome<GhostscriptProgram> findGhostscript() override { return GhostscriptProgram{"", "gs"}; }
+    std::vector<std::string> programFileFolders() const override;
+    std::string srgbProfilePath() const override { return "/usr/share/color/icc/ghostscript/srgb.icc"; }
 
     // The processors of this process's CPU affinity.
     unsigned processorCount() const override;

@@ -162,6 +162,18 @@ Outcome<GhostscriptProgram> Win32Platform::findGhostscript() { return locateGhos
 
 namespace {
 
+std::string programFolder(const std::string& program) { return program.substr(0, program.rfind('\\')); }
+
+}  // namespace
+
+std::vector<std::string> Win32Platform::programFileFolders() const { return {programFolder(executablePath())}; }
+
+// A freely licensed sRGB profile (zlib licence, from Debian's icc-profiles-free) ships
+// beside the program: Windows has no profile of its own at a path one can rely on.
+std::string Win32Platform::srgbProfilePath() const { return programFolder(executablePath()) + "\\sRGB.icc"; }
+
+namespace {
+
 // The shell takes no path of MAX_PATH characters or more: it answers "file not found"
 // for a file, and Wine's shell even answers success for a folder it never opens. Such
 // a path goes in its short (8.3) form, which names the same file or folder; nothing

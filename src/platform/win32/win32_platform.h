@@ -51,6 +51,9 @@ public:
     Outcome<std::string> readFilePart(const std::string& path, std::uint64_t offset, std::size_t bytes) override;
 
     Outcome<GhostscriptProgram> findGhostscript() override;
+    // Beside orvane.exe: the installer, the zip and the build tree put them there.
+    std::vector<std::string> programFileFolders() const override;
+    std::string srgbProfilePath() const override;
 
     unsigned processorCount() const override;
     // Ghostscript shows its progress in a console window of its own, which the person

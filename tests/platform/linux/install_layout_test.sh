@@ -45,6 +45,7 @@ for page in share/man/man1/orvane.1.gz share/man/ja/man1/orvane.1.gz; do
   done
 done
 zcat "$prefix/share/man/man1/orvane.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "the manual page has no exit status"
+[ -f "$prefix/share/orvane/pdfa-output-intent.ps" ] || fail "share/orvane/pdfa-output-intent.ps missing"
 for doc in copyright changelog.gz; do
   [ -f "$prefix/share/doc/orvane/$doc" ] || fail "share/doc/orvane/$doc missing"
 done
@@ -79,4 +80,10 @@ printf '[PDFOUT]\nPath=%s\n' "$work/pdf" > "$ini"
 printf '%%!PS\n/Helvetica findfont 20 scalefont setfont 72 720 moveto (installed) show showpage\n' > "$work/doc/a.ps"
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/orvane" "$work/doc/a.ps") || fail "the conversion failed"
 [ -s "$work/pdf/a.pdf" ] || fail "the PDF is not in the folder that $ini names"
+
+# A PDF/A: the installed program finds its output intent's definition from bin/ in
+# ../share/orvane, where nothing lies beside it.
+printf '[PDFOUT]\nPath=%s\nKind=PDFA\n' "$work/pdf" > "$ini"
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/orvane" "$work/doc/a.ps") || fail "the PDF/A conversion failed"
+pdfinfo -meta "$work/pdf/a.pdf" | grep -q "pdfaid:part='2'" || fail "the PDF/A's metadata does not say part 2"
 echo "install layout ok"

@@ -354,7 +354,8 @@ TEST_F(InstallerBeside, AnUpgradeRemovesAFileOnlyTheOlderVersionHad) {
     installSilently(L"ORVANE_SETUP");
 
     EXPECT_FALSE(exists(installed(oldOnly)));
-    EXPECT_EQ(filesIn(programFolder()), (std::set<std::wstring>{L"README.txt", L"orvane.exe", L"uninstall.exe"}));
+    EXPECT_EQ(filesIn(programFolder()), (std::set<std::wstring>{L"README.txt", L"orvane.exe", L"pdfa-output-intent.ps",
+                                                             L"sRGB.icc", L"uninstall.exe"}));
     EXPECT_EQ(wholeInstallFaults(L"ORVANE_VERSION", L"ORVANE_STAGE"), std::vector<std::string>{});
 }
 

@@ -230,7 +230,8 @@ TEST_F(Installer, InstallingANewerVersionReplacesTheProgramAndKeepsSettingIni) {
     EXPECT_EQ(readFile(installed(L"orvane.exe")), readFile(stagedFile(L"orvane.exe")));
     EXPECT_EQ(userString(kUninstallKey, L"DisplayVersion"), wide(version(L"ORVANE_VERSION")));
     EXPECT_EQ(filesIn(programFolder()),
-              (std::set<std::wstring>{L"README.txt", L"Setting.ini", L"orvane.exe", L"uninstall.exe"}));
+              (std::set<std::wstring>{L"README.txt", L"Setting.ini", L"orvane.exe", L"pdfa-output-intent.ps",
+                                      L"sRGB.icc", L"uninstall.exe"}));
 }
 
 // --- uninstall
