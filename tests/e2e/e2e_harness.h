@@ -127,6 +127,9 @@ protected:
         makeExecutable(program());
         // The program's folder is complete with the Qt module beside the program.
         fs::copy_file(ORVANE_QT_MODULE, qtModule(), fs::copy_options::overwrite_existing);
+        // And with the program's own files, as the build tree has them beside it.
+        fs::copy_file(fs::path(ORVANE_PROGRAM).parent_path() / kIntentDefinition, intentDefinition(),
+                      fs::copy_options::overwrite_existing);
     }
 
     void TearDown() override {
@@ -135,6 +138,8 @@ protected:
 
     fs::path program() const { return root_ / "bin" / "orvane"; }
     fs::path qtModule() const { return root_ / "bin" / fs::path(ORVANE_QT_MODULE).filename(); }
+    static constexpr const char* kIntentDefinition = "pdfa-output-intent.ps";
+    fs::path intentDefinition() const { return root_ / "bin" / kIntentDefinition; }
     fs::path work() const { return root_ / "work"; }
     fs::path trash() const { return root_ / "data" / "Trash"; }
 

@@ -4,7 +4,8 @@
 # the previous PDF and what the next run does with one a killed run left, the checks
 # before Ghostscript with their messages, several files, "中止" and the signals (the
 # display going away among them), every exit status, and the Japanese fonts Ghostscript needs with the line the program
-# prints when one is missing, and what becomes of output nobody reads.
+# prints when one is missing, what becomes of output nobody reads, and the kinds of
+# PDF with the files a PDF/A needs.
 #
 #   manual_page_test.sh <source folder>
 set -euo pipefail
@@ -50,6 +51,17 @@ common=(
   "orvane: N bytes of Ghostscript's output dropped: nobody was reading"
   "1 MB"
   "stty tostop"
+  "[PDFOUT] Kind"
+  "Screen"
+  "Ebook"
+  "Printer"
+  "Prepress"
+  "PDFA"
+  "-dPDFSETTINGS=/screen"
+  "-dPDFA=2"
+  "/usr/share/orvane/pdfa-output-intent.ps"
+  "/usr/share/color/icc/ghostscript/srgb.icc"
+  "--permit-file-read="
 )
 english=("The previous PDF" "A run killed outright" "the next conversion of the same file" "Checks before Ghostscript starts" "Several files" "Japanese fonts" "EXIT STATUS" "SIGTERM" "SIGQUIT" "Output nobody reads" "the display goes away")
 japanese=("以前の PDF" "強制終了された" "同じファイルの次の変換まで" "Ghostscript を起動する前の確認" "複数のファイル" "日本語のフォント" "終了ステータス" "SIGTERM" "SIGQUIT" "読まれない出力" "ディスプレイがなくなった")

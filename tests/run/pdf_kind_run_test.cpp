@@ -17,9 +17,8 @@ const std::string kProfileBeside = R"(C:\Program Files\Orvane\sRGB.icc)";
 // A PostScript file dropped with the kind in Setting.ini, the clipboard's copy on, and
 // the PDF/A's files beside the program.
 FakePlatform droppedAs(const std::string& kindValue) {
-    FakePlatform platform = dropped(R"(C:\Work\report.ps)");
+    FakePlatform platform = dropped(R"(C:\Work\report.ps)", "Default", Flags{.copy = "Yes"});
     platform.files[kSettingIni].push_back({"PDFOUT", "Kind", kindValue});
-    platform.files[kSettingIni].push_back({"Command", "Copy", "Yes"});
     platform.addFile(kIntentBeside, "%!PS\n");
     platform.addFile(kProfileBeside, "icc");
     return platform;
@@ -88,8 +87,7 @@ TEST_P(PdfAFilesMissing, FailTheConversionBeforeGhostscript) {
 
     EXPECT_TRUE(platform.programCalls.empty()) << "no Ghostscript started";
     EXPECT_EQ(platform.diskFiles[R"(C:\Work\report.pdf)"], "previous");
-    EXPECT_EQ(trace(platform), (std::vector<std::string>{"create", "msg " + row.told, "close frmAbout",
-                                                         "close frmOrvane"}));
+    EXPECT_EQ(trace(platform), (std::vector<std::string>{"msg " + row.told}));
     EXPECT_EQ(result.exitStatus, 1);
 }
 
@@ -108,13 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
 // Not beside the program, the definition is taken from where the package installs it.
 TEST(PdfAIntentDefinition, FoundWhereThePackageInstallsItWhenNotBesideTheProgram) {
     FakePlatform platform(PathStyle::Posix);
+    platform.arguments = "/work/report.ps";
     platform.argumentWords = {"/work/report.ps"};
     platform.addFile("/work/report.ps");
     platform.files[platform.settingsFilePath()] = {{"PDFOUT", "Kind", "PDFA"}};
     platform.addFile("/usr/share/orvane/pdfa-output-intent.ps", "%!PS\n");
     platform.addFile("/usr/share/color/icc/ghostscript/srgb.icc", "icc");
-    runMain(platform);
+    const MainResult result = runMain(platform);
 
+    EXPECT_EQ(result.exitStatus, 0) << testing::PrintToString(platform.operations());
     ASSERT_EQ(platform.programCalls.size(), 1u);
     EXPECT_NE(platform.programCalls[0].commandLine.find(
                   "-sOutputFile='/work/report.pdf' '/usr/share/orvane/pdfa-output-intent.ps' -c "),
