@@ -191,6 +191,9 @@ std::string recordingGhostscript(const fs::path& mark, bool withoutPermission) {
 }
 
 TEST_F(Orvane, APdfAWithoutItsIntentDefinitionFailsBeforeGhostscript) {
+    // The package's copy would be found after the one beside the program.
+    if (fs::exists("/usr/share/orvane/" + std::string(kIntentDefinition)))
+        GTEST_SKIP() << "an installed Orvane package provides the definition file";
     settings("[PDFOUT]\nKind=PDFA\n");
     tool("gs", recordingGhostscript(root_ / "gs-ran", false));
     fs::remove(intentDefinition());
@@ -202,9 +205,9 @@ TEST_F(Orvane, APdfAWithoutItsIntentDefinitionFailsBeforeGhostscript) {
 
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(printedMessage(std::string(orvane::message::kConversionFailed) +
-                                          "（PDF/A の出力インテントを定義するファイルを読めません）\n" +
-                                          intentDefinition().string() + "\n")),
+    EXPECT_NE(run.err.find(kTitle + ": " + orvane::message::kConversionFailed +
+                           "（PDF/A の出力インテントを定義するファイルを読めません）\n" + intentDefinition().string() +
+                           "\n"),
               std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists(root_ / "gs-ran")) << "Ghostscript did not start";

@@ -7,7 +7,8 @@
 // when Ghostscript has finished:
 //   <temp>\orvane-gs-<id>.args  the arguments, UTF-8, each ended by a NUL
 //   <temp>\orvane-gs-<id>.done  Ghostscript's exit status (written last, by rename)
-// Windows paths in the arguments (the -sOutputFile= value and the input file) are
+// Windows paths in the arguments (the -sOutputFile= value, a PDF/A's definition file and
+// its profile's options, and the input file) are
 // turned into Unix paths here, through Wine's own mapping, so names with blanks,
 // Japanese characters or characters outside the code page reach Ghostscript intact.
 //
@@ -88,6 +89,11 @@ std::string outputToUnix(UnixFileName convert, const std::wstring& value) {
 std::string translate(UnixFileName convert, const std::wstring& argument) {
     const std::wstring output = L"-sOutputFile=";
     if (argument.rfind(output, 0) == 0) return utf8(output) + outputToUnix(convert, argument.substr(output.size()));
+    // Any other option whose value is a file (a PDF/A's -sOrvaneSRGBProfile= and
+    // --permit-file-read=): the value mapped, the same file for both.
+    const std::size_t equals = argument.find(L'=');
+    if (argument.rfind(L"-", 0) == 0 && equals != std::wstring::npos && isWindowsPath(argument.substr(equals + 1)))
+        return utf8(argument.substr(0, equals + 1)) + toUnix(convert, argument.substr(equals + 1));
     return toUnix(convert, argument);
 }
 
