@@ -50,8 +50,9 @@ public:
     ProgramExit programExit;      // how a started program ends
     std::vector<ProgramExit> programExits;  // when given: how the n-th program started ends, one each
     GhostscriptProgram ghostscript;  // what findGhostscript finds: by default the bare name on the search path
-    // programFileFolders() and srgbProfilePath(): by default the executable's folder
-    // (and, POSIX, the package's), and a profile in it.
+    // programFileFolders() and srgbProfilePath(). By default, Windows: the executable's
+    // folder, and sRGB.icc in it; POSIX: the executable's folder and /usr/share/orvane,
+    // and Debian's Ghostscript profile.
     std::vector<std::string> programFolders;
     std::string srgbProfile;
     std::vector<std::string> programsStarted;  // call.program of every program started
