@@ -161,10 +161,13 @@ Sandbox::Sandbox(const std::wstring& name) {
         throw std::runtime_error("cannot make a fresh " + utf8(folder_) + ": " + failed.message());
     if (!CopyFileW(orvaneExe().c_str(), exe().c_str(), FALSE))
         throw std::runtime_error("cannot copy orvane.exe into " + utf8(folder_));
-    // With the files the program ships beside it (a PDF/A's), as the build has them.
+    // With the files the program ships beside it (a PDF/A's), as far as the build has
+    // them: without sRGB.icc (icc-profiles-free missing, which the build warns of) only
+    // the PDF/A tests fail, on the program's own message.
     const std::wstring built = orvaneExe().substr(0, orvaneExe().find_last_of(L'\\') + 1);
     for (const wchar_t* shipped : {L"pdfa-output-intent.ps", L"sRGB.icc"})
-        if (!CopyFileW((built + shipped).c_str(), (folder_ + L"\\" + shipped).c_str(), FALSE))
+        if (GetFileAttributesW((built + shipped).c_str()) != INVALID_FILE_ATTRIBUTES &&
+            !CopyFileW((built + shipped).c_str(), (folder_ + L"\\" + shipped).c_str(), FALSE))
             throw std::runtime_error("cannot copy " + utf8(built + shipped) + " into " + utf8(folder_));
 }
 
