@@ -15,7 +15,10 @@ mkdir -p "$stage"
 cp "$exe" "$stage/orvane.exe"
 x86_64-w64-mingw32-strip "$stage/orvane.exe"
 cp "$root/assets/pdfa-output-intent.ps" "$stage/pdfa-output-intent.ps"
-profile=${ORVANE_SRGB_PROFILE:-/usr/share/color/icc/sRGB.icc}
+# The profile: ORVANE_SRGB_PROFILE when set, else the one the build put beside the
+# program, else Debian's.
+profile=${ORVANE_SRGB_PROFILE:-$(dirname "$exe")/sRGB.icc}
+[ -r "$profile" ] || profile=/usr/share/color/icc/sRGB.icc
 [ -r "$profile" ] || { echo "$profile is missing: install icc-profiles-free (scripts/install-deps.sh)" >&2; exit 1; }
 cp "$profile" "$stage/sRGB.icc"
 # Notepad on every Windows reads UTF-8 with a byte-order mark and CRLF line ends.
