@@ -160,13 +160,14 @@ TEST_P(KindLine, CharacterForCharacter) {
     std::string stripped = c.commandLine;
     std::erase(stripped, windows ? '"' : '\'');
     EXPECT_EQ(joined, stripped) << "every word but the quoted paths is the argument itself";
-    if (c.kind == PdfKind::Default)
+    if (c.kind == PdfKind::Default) {
         EXPECT_EQ(call.commandLine,
                   composeGhostscriptCall(c.style, windows ? kOnSearchPath : kGs,
                                          windows ? R"(C:\Work\fig.pdf)" : "/work/fig.pdf",
                                          windows ? R"(C:\Work\fig.eps)" : "/work/fig.eps", figure)
                       .commandLine)
             << "the default kind is the line without a kind";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
