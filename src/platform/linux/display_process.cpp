@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/control_state.h"
 #include "platform/linux/display_records.h"
 #include "platform/linux/posix_io.h"
 #include "platform/linux/posix_process.h"
@@ -168,7 +167,7 @@ public:
         send(display::kUnderlined, control, underlined ? "1" : "0");
     }
     std::vector<std::string> items(std::string_view control) const override {
-        const std::span<const std::string_view> items = controlRow(layout_, control).items;
+        const std::span<const std::string_view> items = itemsOf(control);
         return {items.begin(), items.end()};
     }
     int chosenIndex(std::string_view control) const override {
@@ -176,12 +175,16 @@ public:
         return found == chosen_.end() ? -1 : found->second;
     }
     void choose(std::string_view control, int index) override {
-        const bool inRange = index >= 0 && static_cast<std::size_t>(index) < controlRow(layout_, control).items.size();
+        const bool inRange = index >= 0 && static_cast<std::size_t>(index) < itemsOf(control).size();
         chosen_[std::string(control)] = inRange ? index : -1;
         send(display::kChoose, control, std::to_string(inRange ? index : -1));
     }
 
 private:
+    std::span<const std::string_view> itemsOf(std::string_view control) const {
+        const std::optional<std::size_t> row = rowNamed(layout_, control);
+        return row ? layout_.controls[*row].items : std::span<const std::string_view>{};
+    }
     template <typename Value>
     static Value valueOf(const std::map<std::string, Value, std::less<>>& values, std::string_view control) {
         const auto found = values.find(control);

@@ -293,11 +293,14 @@ int Win32Window::chosenIndex(std::string_view name) const {
 }
 
 // CB_SETCURSEL sends no CBN_SELCHANGE: the program's choice is reported to no one.
-// An index out of range chooses none, as CB_SETCURSEL does.
+// An index out of range chooses none, as Windows documents CB_SETCURSEL; Wine keeps
+// the old choice for an index past the last, so it is asked for none outright.
 void Win32Window::choose(std::string_view name, int index) {
     Control* control = rendered(name);
     if (!control || control->layout->kind != ControlKind::DropDownList) return;
-    SendMessageW(control->window, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    const auto count = static_cast<int>(SendMessageW(control->window, CB_GETCOUNT, 0, 0));
+    const int chosen = index >= 0 && index < count ? index : -1;
+    SendMessageW(control->window, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
     control->chosen = chosenIndex(name);
 }
 

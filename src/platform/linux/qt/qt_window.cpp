@@ -1,6 +1,7 @@
 #include "platform/linux/qt/qt_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -319,6 +320,9 @@ private:
         if (layout.font) widget->setFont(toQFont(*layout.font));
         if (states_.isUnderlined(layout.name)) setUnderlined(layout.name, true);
         widget->setGeometry(pixels(layout.rect));
+        // The open list is a window of its own, and a window takes the application's
+        // font, not its parent's: it gets the list's, so that it shows the same text.
+        if (auto* list = qobject_cast<QComboBox*>(widget)) list->view()->setFont(list->font());
         if (auto* label = qobject_cast<QLabel*>(widget)) fitLabel(*label, layout);
         widget->setEnabled(states_.isEnabled(layout.name));
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

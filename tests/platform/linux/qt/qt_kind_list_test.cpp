@@ -3,6 +3,7 @@
 // real Setting.ini, and shown again by a window opened anew. Part of qt_windows_test.
 
 #include <QAbstractItemView>
+#include <QScrollBar>
 
 #include "qt_windows_support.h"
 #include "settings/pdf_kind.h"
@@ -30,10 +31,15 @@ protected:
         QTest::mouseClick(list, Qt::LeftButton);
         QAbstractItemView* popup = list->view();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(popup->window()));
+        // Every item in the open list, none behind a scroll bar, each name whole.
+        const QWidget* room = popup->viewport();
+        const QFontMetrics metrics(popup->font());
         for (int row = 0; row < list->count(); ++row) {
             const QRect item = popup->visualRect(popup->model()->index(row, 0));
-            EXPECT_TRUE(popup->viewport()->rect().contains(item)) << "item " << row << " shows without scrolling";
+            EXPECT_TRUE(item.top() >= 0 && item.bottom() <= room->rect().bottom()) << "item " << row;
+            EXPECT_LE(metrics.horizontalAdvance(list->itemText(row)), room->width()) << "item " << row;
         }
+        EXPECT_FALSE(popup->verticalScrollBar()->isVisible());
         const int from = popup->currentIndex().row();
         for (int row = from; row != index; row += index > from ? 1 : -1)
             QTest::keyClick(popup, index > from ? Qt::Key_Down : Qt::Key_Up);
