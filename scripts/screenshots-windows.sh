@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of orvane.exe's two windows as Wine draws them, under a Japanese locale,
 # in Wine's virtual desktop (which draws the window frames; bare Xvfb has no window
-# manager to do it): docs/screenshots/wine-settings.png and wine-version.png.
+# manager to do it): docs/screenshots/wine-settings.png and wine-version.png, and the
+# settings window at 144 dpi, wine-settings-144dpi.png.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,4 +46,13 @@ ORVANE_SCREEN=1024x768 "$root/scripts/with-display.sh" bash -c '
   }
   shoot settings wine-settings.png
   shoot about wine-version.png
+
+  # The settings window once more at 144 dpi (150 %), in a desktop that holds it.
+  wineserver -k
+  wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+  wine reg add "HKCC\\Software\\Fonts" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+  wine reg add "HKCU\\Software\\Wine\\Explorer\\Desktops" /v Default /d 1000x640 /f >/dev/null 2>&1
+  wineserver -w
+  wine "$work/program/orvane.exe" >/dev/null 2>&1 &
+  shoot settings wine-settings-144dpi.png
 ' shots "$out" "$tools" "$work"

@@ -6,7 +6,8 @@
 #   scripts/screenshots.sh [path to the orvane executable]
 #   (default: the program ./run.sh or ./test.sh built)
 #
-# Writes docs/screenshots/frmOrvane.png, frmAbout.png, desktop.png and progress.png.
+# Writes docs/screenshots/frmOrvane.png, frmOrvane-144dpi.png (the settings window at
+# 144 dpi), frmAbout.png, desktop.png and progress.png.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -59,14 +60,24 @@ sleep 0.5
 mkdir -p "$out"
 import -window "$settings" -frame "$out/frmOrvane.png"
 
-# "バージョン" (Command3): 240, 3300 twips, 1095 × 315, that is 16, 220 px, 73 × 21.
-xdotool mousemove --window "$settings" 52 230 click 1
+# "バージョン" (Command3): 240, 4395 twips, 1095 × 315, that is 16, 293 px, 73 × 21.
+xdotool mousemove --window "$settings" 52 303 click 1
 about=$(xdotool search --sync --onlyvisible --name 'のﾊﾞｰｼﾞｮﾝ情報$' | head -1)
 # Pointer over the web link (810, 810 twips: 54, 54 px), which underlines it.
 xdotool mousemove --window "$about" 90 60
 sleep 0.5
 import -window "$about" -frame "$out/frmAbout.png"
 import -window root -crop 1024x768+0+0 "$out/desktop.png"
+kill "${pids[-1]}"
+sleep 0.5
+
+# The settings window once more at 144 dpi (150 %): Qt takes the logical dpi the
+# program sizes its windows by from QT_FONT_DPI.
+(cd "$work" && QT_FONT_DPI=144 exec "$work/orvane/orvane") &
+pids+=($!)
+settings=$(xdotool search --sync --onlyvisible --name '^PDF作成Orvane$' | head -1)
+sleep 0.5
+import -window "$settings" -frame "$out/frmOrvane-144dpi.png"
 kill "${pids[-1]}"
 sleep 0.5
 

@@ -1,6 +1,7 @@
 #include "platform/control_state.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace orvane {
 
@@ -12,8 +13,12 @@ const ControlLayout& controlRow(const WindowLayout& layout, std::string_view con
 
 ControlStates::ControlStates(const WindowLayout& layout) : layout_(layout), caption_(layout.caption) {
     states_.reserve(layout.controls.size());
-    for (const ControlLayout& row : layout.controls)
-        states_.push_back({std::string(row.caption), row.enabled, row.checked, row.font && row.font->underline});
+    for (const ControlLayout& row : layout.controls) {
+        State state{std::string(row.caption), row.enabled, row.checked, row.font && row.font->underline, {}, -1};
+        state.items.assign(row.items.begin(), row.items.end());
+        if (!state.items.empty()) state.chosen = 0;
+        states_.push_back(std::move(state));
+    }
 }
 
 ControlStates::State& ControlStates::state(std::string_view control) {
@@ -25,11 +30,28 @@ const ControlStates::State& ControlStates::state(std::string_view control) const
 }
 
 const std::string& ControlStates::text(std::string_view control) const {
-    return control.empty() ? caption_ : state(control).text;
+    static const std::string kNothingChosen;
+    if (control.empty()) return caption_;
+    const State& row = state(control);
+    if (controlRow(layout_, control).kind != ControlKind::DropDownList) return row.text;
+    return row.chosen >= 0 ? row.items[static_cast<std::size_t>(row.chosen)] : kNothingChosen;
 }
 
 void ControlStates::setText(std::string_view control, std::string_view text) {
     (control.empty() ? caption_ : state(control).text) = std::string(text);
+}
+
+void ControlStates::choose(std::string_view control, int index) {
+    State& row = state(control);
+    row.chosen = index >= 0 && static_cast<std::size_t>(index) < row.items.size() ? index : -1;
+}
+
+bool ControlStates::userChoice(std::string_view control, int index) {
+    State& row = state(control);
+    if (controlRow(layout_, control).kind != ControlKind::DropDownList || !row.enabled) return false;
+    if (index < 0 || static_cast<std::size_t>(index) >= row.items.size() || index == row.chosen) return false;
+    row.chosen = index;
+    return true;
 }
 
 void ControlStates::setChecked(std::string_view control, bool checked) {
@@ -64,6 +86,7 @@ bool ControlStates::click(std::string_view control) {
     case ControlKind::Label:
     case ControlKind::Frame:
     case ControlKind::TextBox:
+    case ControlKind::DropDownList:  // a click opens the list; only a choice changes it
         return false;
     }
     return false;

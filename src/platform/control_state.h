@@ -7,7 +7,10 @@
 //   - a click on a label, a frame or a text box is no click for the window's reactions;
 //   - selecting an option button clears the other option buttons of its container
 //     (one group per frame, and one for the window's own);
-//   - a check box's click toggles it.
+//   - a check box's click toggles it;
+//   - a drop-down list holds its layout's items and one chosen (the first at the
+//     start); its text is the chosen item's; the user's choice of another item of
+//     an enabled list is a change the window hears of.
 // Every backend names the controls by their layout names and treats a name the
 // layout does not have as a mistake in the program (controlRow).
 
@@ -50,6 +53,14 @@ public:
     bool isUnderlined(std::string_view control) const { return state(control).underlined; }
     void setUnderlined(std::string_view control, bool underlined) { state(control).underlined = underlined; }
 
+    const std::vector<std::string>& items(std::string_view control) const { return state(control).items; }
+    int chosenIndex(std::string_view control) const { return state(control).chosen; }
+    // An index out of the items' range chooses none (-1).
+    void choose(std::string_view control, int index);
+    // The user's choice of an item: true when the list takes it (enabled, an item it
+    // has) and it differs from the chosen one, which is then a change to report.
+    bool userChoice(std::string_view control, int index);
+
     // The user's click on the control: the state it changes is in place afterwards.
     // True when the window's reactions hear of it as a click.
     bool click(std::string_view control);
@@ -63,6 +74,8 @@ private:
         bool enabled = true;
         bool checked = false;
         bool underlined = false;
+        std::vector<std::string> items;  // a drop-down list's
+        int chosen = -1;
     };
     State& state(std::string_view control);
     const State& state(std::string_view control) const;

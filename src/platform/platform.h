@@ -100,6 +100,13 @@ public:
     virtual void setChecked(std::string_view control, bool checked) = 0;
     virtual bool isUnderlined(std::string_view control) const = 0;
     virtual void setUnderlined(std::string_view control, bool underlined) = 0;
+
+    // A drop-down list: its items as the toolkit shows them, and the index of the
+    // chosen one (-1: none). Choosing by program reports nothing; an index out of the
+    // items' range chooses none, as the toolkits do. A list's text is its chosen item.
+    virtual std::vector<std::string> items(std::string_view control) const = 0;
+    virtual int chosenIndex(std::string_view control) const = 0;
+    virtual void choose(std::string_view control, int index) = 0;
 };
 
 // The running program itself: how it was started, and how it ends.

@@ -20,7 +20,9 @@ struct TwipRect {
     int height = 0;
 };
 
-enum class ControlKind { Label, Frame, OptionButton, CheckBox, TextBox, PushButton };
+// A DropDownList is a closed list that shows its chosen item and opens to choose
+// another; the user cannot type into it.
+enum class ControlKind { Label, Frame, OptionButton, CheckBox, TextBox, PushButton, DropDownList };
 
 struct Rgb {
     std::uint8_t red = 0;
@@ -53,6 +55,7 @@ struct ControlLayout {
     bool enabled = true;
     bool checked = false;   // option button selected, check box checked
     int tabIndex = -1;      // -1: never takes the focus (labels, frames)
+    std::span<const std::string_view> items{};  // a drop-down list's items, in its order; the first is chosen
 };
 
 enum class Border { FixedSingle, FixedDialog };
@@ -86,6 +89,7 @@ enum class WindowEventKind {
     MouseMove,       // the pointer moved over a control, or over the background when control is ""
     MouseDown,       // a mouse button was pressed over a control (or the background)
     CloseRequested,  // the title bar's close box
+    ChoiceChanged,   // the user chose another item of a drop-down list (it is already chosen)
 };
 
 struct WindowEvent {

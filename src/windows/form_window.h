@@ -53,6 +53,8 @@ public:
     bool isChecked(Control control) const { return window_->isChecked(name(control)); }
     void setChecked(Control control, bool checked) { window_->setChecked(name(control), checked); }
     void setUnderlined(Control control, bool underlined) { window_->setUnderlined(name(control), underlined); }
+    int chosenIndex(Control control) const { return window_->chosenIndex(name(control)); }
+    void choose(Control control, int index) { window_->choose(name(control), index); }
 
     // The control an event concerns; nothing when it concerns the window's own
     // background or the window as a whole (its close box).

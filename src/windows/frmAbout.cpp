@@ -60,6 +60,8 @@ void frmAbout::onWindowEvent(const WindowEvent& event) {
     case WindowEventKind::CloseRequested:
         (void)Unload();
         break;
+    case WindowEventKind::ChoiceChanged:  // the window has no list
+        break;
     }
 }
 

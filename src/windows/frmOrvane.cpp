@@ -1,6 +1,8 @@
 #include "windows/frmOrvane.h"
 
 #include <array>
+#include <cstddef>
+#include <string>
 #include <utility>
 
 #include "build_settings.h"
@@ -71,7 +73,25 @@ void frmOrvane::Form_Load() {
     window_.setChecked(chkOpen, settings_.CmdOpen == kYes);
     window_.setChecked(chkPDFOpen, settings_.CmdPDFOpen == kYes);
     window_.setChecked(chkPSKill, settings_.CmdPSKill == kYes);
+    ChooseKind(settings_.Kind);
 }
+
+// Choosing by program runs the same reaction as the user's choice.
+void frmOrvane::ChooseKind(PdfKind kind) {
+    for (std::size_t index = 0; index < kPdfKinds.size(); ++index)
+        if (kPdfKinds[index].kind == kind) window_.choose(cboKind, static_cast<int>(index));
+    cboKind_Change();
+}
+
+// The list holds kPdfKinds' names in their order; a list showing no choice stands for
+// the default, as an unknown value in Setting.ini does.
+PdfKind frmOrvane::ChosenKind() const {
+    const int index = window_.chosenIndex(cboKind);
+    if (index < 0 || static_cast<std::size_t>(index) >= kPdfKinds.size()) return PdfKind::Default;
+    return kPdfKinds[static_cast<std::size_t>(index)].kind;
+}
+
+void frmOrvane::cboKind_Change() { window_.setText(lblKind, pdfKindInfo(ChosenKind()).description); }
 
 // Selecting by program runs the same reaction as the user's click.
 void frmOrvane::SelectOption(OrvaneControl option) {
@@ -130,6 +150,7 @@ void frmOrvane::Command1_Click() {
     stored &= IniFile_.WriteINI(kSectionCommand, kKeyOpen, YesNo(window_.isChecked(chkOpen)));
     stored &= IniFile_.WriteINI(kSectionCommand, kKeyPdfOpen, YesNo(window_.isChecked(chkPDFOpen)));
     stored &= IniFile_.WriteINI(kSectionCommand, kKeyPsKill, YesNo(window_.isChecked(chkPSKill)));
+    stored &= IniFile_.WriteINI(kSectionPdfOut, kKeyKind, std::string(pdfKindInfo(ChosenKind()).iniValue));
 
     // A user who pressed "設 定" on a read-only folder would otherwise believe the
     // settings were kept. One message for the whole save, however many keys failed.
@@ -162,6 +183,9 @@ void frmOrvane::Clicked(OrvaneControl control) {
     case chkOpen:
     case chkPDFOpen:
     case chkPSKill:
+    case fraKind:
+    case cboKind:
+    case lblKind:
     case Label1:
         // No reaction of their own: a check box keeps its state until "設 定" stores
         // it; labels, frames and the text box take no click.
@@ -174,6 +198,9 @@ void frmOrvane::onWindowEvent(const WindowEvent& event) {
     switch (event.kind) {
     case WindowEventKind::Click:
         if (const auto control = window_.controlOf(event)) Clicked(*control);
+        break;
+    case WindowEventKind::ChoiceChanged:
+        if (window_.controlOf(event) == cboKind) cboKind_Change();
         break;
     case WindowEventKind::CloseRequested:
         // Only this window: an open version window stays, and keeps the program alive.

@@ -1,6 +1,6 @@
 #pragma once
 // The settings window frmOrvane: loads the run settings into its controls, lets the
-// user choose the output folder mode and the completion actions, and stores them in
+// user choose the output folder mode, the completion actions and the kind of PDF, and stores them in
 // Setting.ini. During a conversion it exists only hidden, as the owner window.
 
 #include <string>
@@ -38,6 +38,9 @@ private:
     void Form_Load();
     void SelectOption(OrvaneControl option);
     void OptionClicked(OrvaneControl option);
+    void ChooseKind(PdfKind kind);
+    void cboKind_Change();
+    PdfKind ChosenKind() const;
     void Clicked(OrvaneControl control);
     void cmdOutPath_Click();
     void Command1_Click();

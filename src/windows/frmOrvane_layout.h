@@ -13,7 +13,7 @@ namespace orvane {
 enum class OrvaneControl : std::size_t {
     lblTitle, fraOutPath, optOutPathDefault, optOutPath, txtOutPath, cmdOutPath,
     optOutPathSelect, Frame1, chkClipBoard, chkOpen, chkPDFOpen, chkPSKill,
-    Command3, Label1, Command1, Command2,
+    fraKind, cboKind, lblKind, Command3, Label1, Command1, Command2,
 };
 inline constexpr std::size_t kOrvaneControlCount = static_cast<std::size_t>(OrvaneControl::Command2) + 1;
 

@@ -208,7 +208,7 @@ const SaveCase kSaves[] = {
 
 class Saving : public SettingsWindow, public ::testing::WithParamInterface<SaveCase> {};
 
-TEST_P(Saving, WritesTheFiveKeysInOrder) {
+TEST_P(Saving, WritesTheSixKeysInOrder) {
     const auto& c = GetParam();
     settings.OutPath = c.outPath;
     FakeWindow& window = open();
@@ -232,7 +232,7 @@ TEST_P(Saving, WritesTheFiveKeysInOrder) {
 
     const std::vector<std::vector<std::string>> expected{
         {"PDFOUT", "Path", c.path},          {"Command", "Copy", c.copy},     {"Command", "Open", c.open},
-        {"Command", "PDFOpen", c.pdfOpen}, {"Command", "PSKill", c.psKill},
+        {"Command", "PDFOpen", c.pdfOpen}, {"Command", "PSKill", c.psKill}, {"PDFOUT", "Kind", "Default"},
     };
     EXPECT_EQ(writes(), expected);
     EXPECT_TRUE(fake.callsOf("messageBox").empty());
@@ -259,7 +259,7 @@ TEST_F(SettingsWindow, SavingKeepsTheRestOfTheFileAndSavingTwiceChangesNothing) 
     // Key names match without regard to case: the existing "path" is overwritten in place.
     EXPECT_EQ(once,
               "[Other]\nKeep=this\n"
-              "[pdfout]\npath=Default\n"
+              "[pdfout]\npath=Default\nKind=Default\n"
               "[Command]\nCopy=No\nOpen=Yes\nPDFOpen=Yes\nPSKill=No\n");
 }
 
@@ -268,7 +268,7 @@ TEST_F(SettingsWindow, AFailedSaveShowsOneMessageNamingTheFile) {
     fake.fail("writeProfileString");
     window.click("Command1");
 
-    EXPECT_EQ(writes().size(), 5u);  // every key is still tried
+    EXPECT_EQ(writes().size(), 6u);  // every key is still tried
     const auto boxes = fake.callsOf("messageBox");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].arguments.at(0), build::kApplicationTitle);
@@ -289,7 +289,8 @@ TEST_F(SettingsWindow, AFolderTheFileCannotHoldKeepsTheStoredPathAndSaysSo) {
     window.click("Command1");
 
     const std::vector<std::vector<std::string>> expected{
-        {"Command", "Copy", "No"}, {"Command", "Open", "No"}, {"Command", "PDFOpen", "Yes"}, {"Command", "PSKill", "No"}};
+        {"Command", "Copy", "No"}, {"Command", "Open", "No"}, {"Command", "PDFOpen", "Yes"}, {"Command", "PSKill", "No"},
+        {"PDFOUT", "Kind", "Default"}};
     EXPECT_EQ(writes(), expected);
     EXPECT_EQ(fake.readProfileString(kIniPath, "PDFOUT", "Path"), "D:\\Old");
     const auto boxes = fake.callsOf("messageBox");
@@ -342,7 +343,7 @@ TEST_F(SettingsWindow, AnUnreadableFileIsToldAndNotWrittenOver) {
     fake.unreadableProfiles.clear();
     fake.clearCalls();
     window.click("Command1");
-    EXPECT_EQ(fake.callsOf("writeProfileString").size(), 5u);
+    EXPECT_EQ(fake.callsOf("writeProfileString").size(), 6u);
     EXPECT_EQ(fake.readProfileString(kIniPath, "Command", "PDFOpen"), "Yes");
     EXPECT_TRUE(fake.callsOf("messageBox").empty());
 }

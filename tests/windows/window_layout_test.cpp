@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "settings/pdf_kind.h"
 #include "windows/frmAbout_layout.h"
 #include "windows/frmOrvane_layout.h"
 #include "windows/frmProgress_layout.h"
@@ -28,9 +31,10 @@ struct LayoutCase {
 const LayoutCase kLayouts[] = {
     {"frmOrvane", &kfrmOrvaneLayout,
      {"lblTitle", "fraOutPath", "optOutPathDefault", "optOutPath", "txtOutPath", "cmdOutPath", "optOutPathSelect",
-      "Frame1", "chkClipBoard", "chkOpen", "chkPDFOpen", "chkPSKill", "Command3", "Label1", "Command1", "Command2"},
+      "Frame1", "chkClipBoard", "chkOpen", "chkPDFOpen", "chkPSKill", "fraKind", "cboKind", "lblKind", "Command3",
+      "Label1", "Command1", "Command2"},
      {"Command1", "Command2", "optOutPathDefault", "optOutPath", "cmdOutPath", "txtOutPath", "optOutPathSelect",
-      "Command3", "chkClipBoard", "chkOpen", "chkPDFOpen", "chkPSKill"}},
+      "Command3", "chkClipBoard", "chkOpen", "chkPDFOpen", "chkPSKill", "cboKind"}},
     {"frmAbout", &kfrmAboutLayout,
      {"lblVersion", "lblProgrammer", "lblEmailTitle", "lblEmailAddress", "lblWebTitle", "lblWebAddress", "cmdClose"},
      {"cmdClose"}},
@@ -133,7 +137,8 @@ const EnumCase kEnums[] = {
       ORVANE_ENUM_ROW(OrvaneControl, optOutPathSelect), ORVANE_ENUM_ROW(OrvaneControl, Frame1),
       ORVANE_ENUM_ROW(OrvaneControl, chkClipBoard), ORVANE_ENUM_ROW(OrvaneControl, chkOpen),
       ORVANE_ENUM_ROW(OrvaneControl, chkPDFOpen), ORVANE_ENUM_ROW(OrvaneControl, chkPSKill),
-      ORVANE_ENUM_ROW(OrvaneControl, Command3), ORVANE_ENUM_ROW(OrvaneControl, Label1),
+      ORVANE_ENUM_ROW(OrvaneControl, fraKind), ORVANE_ENUM_ROW(OrvaneControl, cboKind),
+      ORVANE_ENUM_ROW(OrvaneControl, lblKind), ORVANE_ENUM_ROW(OrvaneControl, Command3), ORVANE_ENUM_ROW(OrvaneControl, Label1),
       ORVANE_ENUM_ROW(OrvaneControl, Command1), ORVANE_ENUM_ROW(OrvaneControl, Command2)}},
     {"frmAbout", &kfrmAboutLayout,
      {ORVANE_ENUM_ROW(AboutControl, lblVersion), ORVANE_ENUM_ROW(AboutControl, lblProgrammer),
@@ -173,6 +178,62 @@ TEST(WindowLayout, OptionButtonsFormOneGroupWithTheDefaultModeSelected) {
     }
     EXPECT_EQ(containers.size(), 1u);
     EXPECT_EQ(selected, std::vector<std::string>{"optOutPathDefault"});
+}
+
+const ControlLayout& rowOf(std::string_view name) { return kfrmOrvaneLayout.controls[*rowNamed(kfrmOrvaneLayout, name)]; }
+
+// "PDFの種類" lies between "完了時処理" and the bottom row, as wide; the window grew by
+// its height, and only the bottom row moved, down by as much. The rectangles of
+// everything above stay those of the window before the frame.
+TEST(WindowLayout, TheKindFrameSitsUnderTheCompletionFrameAndPushesOnlyTheBottomRowDown) {
+    const ControlLayout& kinds = rowOf("fraKind");
+    const ControlLayout& completion = rowOf("Frame1");
+    EXPECT_EQ(kinds.caption, "PDFの種類");
+    EXPECT_EQ(kinds.rect.left, completion.rect.left);
+    EXPECT_EQ(kinds.rect.width, completion.rect.width);
+    EXPECT_GT(kinds.rect.top, completion.rect.top + completion.rect.height);
+    const int grown = kinds.rect.height;
+    EXPECT_EQ(kfrmOrvaneLayout.clientHeight, 3780 + grown);
+
+    struct Place {
+        const char* name;
+        TwipRect before;  // the window without the frame
+        int movedDown;
+    };
+    const Place places[] = {
+        {"lblTitle", {120, 60, 7575, 195}, 0},       {"fraOutPath", {240, 420, 7335, 1515}, 0},
+        {"optOutPathDefault", {300, 240, 6915, 255}, 0}, {"optOutPath", {300, 540, 6915, 255}, 0},
+        {"txtOutPath", {540, 780, 5895, 315}, 0},    {"cmdOutPath", {6480, 780, 795, 315}, 0},
+        {"optOutPathSelect", {300, 1140, 6915, 255}, 0}, {"Frame1", {240, 2040, 7335, 1095}, 0},
+        {"chkClipBoard", {240, 300, 2835, 255}, 0},  {"chkOpen", {240, 660, 3315, 255}, 0},
+        {"chkPDFOpen", {3780, 300, 3315, 255}, 0},   {"chkPSKill", {3780, 600, 3435, 435}, 0},
+        {"Command3", {240, 3300, 1095, 315}, grown}, {"Label1", {2280, 3360, 2865, 195}, grown},
+        {"Command1", {5220, 3300, 1095, 315}, grown}, {"Command2", {6480, 3300, 1095, 315}, grown},
+    };
+    for (const Place& place : places) {
+        const TwipRect& now = rowOf(place.name).rect;
+        EXPECT_EQ(now.left, place.before.left) << place.name;
+        EXPECT_EQ(now.top, place.before.top + place.movedDown) << place.name;
+        EXPECT_EQ(now.width, place.before.width) << place.name;
+        EXPECT_EQ(now.height, place.before.height) << place.name;
+    }
+    // The bottom row stays below the frame.
+    EXPECT_GE(rowOf("Command1").rect.top, kinds.rect.top + kinds.rect.height);
+}
+
+// The list and, on a line of its own under it across the frame, the description.
+TEST(WindowLayout, TheKindFrameHoldsTheListAndTheDescriptionUnderIt) {
+    const ControlLayout& list = rowOf("cboKind");
+    const ControlLayout& description = rowOf("lblKind");
+    EXPECT_EQ(list.kind, ControlKind::DropDownList);
+    EXPECT_EQ(list.container, "fraKind");
+    ASSERT_EQ(list.items.size(), kPdfKinds.size());
+    for (std::size_t i = 0; i < kPdfKinds.size(); ++i) EXPECT_EQ(list.items[i], kPdfKinds[i].name);
+    EXPECT_EQ(description.kind, ControlKind::Label);
+    EXPECT_EQ(description.container, "fraKind");
+    EXPECT_GE(description.rect.top, list.rect.top + list.rect.height);
+    EXPECT_EQ(description.rect.left, list.rect.left);
+    EXPECT_GE(description.rect.width, rowOf("fraKind").rect.width - 2 * description.rect.left);
 }
 
 }  // namespace

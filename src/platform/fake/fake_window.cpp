@@ -30,6 +30,10 @@ void FakeWindow::press(std::string_view control, MouseButton button) {
     report(WindowEventKind::MouseDown, control, button);
 }
 
+void FakeWindow::pick(std::string_view control, int index) {
+    if (controls_.userChoice(control, index)) report(WindowEventKind::ChoiceChanged, control);
+}
+
 void FakeWindow::closeBox() { report(WindowEventKind::CloseRequested, {}); }
 
 Status FakeWindow::show() {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/control_state.h"
 #include "platform/platform.h"
@@ -30,6 +31,9 @@ public:
     void moveOver(std::string_view control);  // "" is the background
     void press(std::string_view control, MouseButton button = MouseButton::Left);
     void closeBox();
+    // The user choosing the list's item at the index (by the mouse or the arrow keys):
+    // a change of an enabled list's choice reaches the window's reactions.
+    void pick(std::string_view control, int index);
 
     // --- NativeWindow
     WindowHandle handle() const override { return handle_; }
@@ -46,6 +50,9 @@ public:
     void setUnderlined(std::string_view control, bool underlined) override {
         controls_.setUnderlined(control, underlined);
     }
+    std::vector<std::string> items(std::string_view control) const override { return controls_.items(control); }
+    int chosenIndex(std::string_view control) const override { return controls_.chosenIndex(control); }
+    void choose(std::string_view control, int index) override { controls_.choose(control, index); }
 
 private:
     void report(WindowEventKind kind, std::string_view control, MouseButton button = MouseButton::Left);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,8 @@ public:
             case WindowEventKind::MouseDown: verb = display::kMouseDown; break;
             case WindowEventKind::CloseRequested: verb = display::kCloseRequested; break;
             case WindowEventKind::MouseMove: return;  // many a second, and nothing of ours reacts to it
+            // The windows shown from here (the progress window) have no list.
+            case WindowEventKind::ChoiceChanged: return;
         }
         tell(Record{std::string(verb), std::string(event.control)});
     }
@@ -59,6 +62,7 @@ public:
         if (record.verb == display::kEnabled) window_->setEnabled(record.control, on);
         if (record.verb == display::kChecked) window_->setChecked(record.control, on);
         if (record.verb == display::kUnderlined) window_->setUnderlined(record.control, on);
+        if (record.verb == display::kChoose) window_->choose(record.control, std::atoi(record.text.c_str()));
     }
 
 private:

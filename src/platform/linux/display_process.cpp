@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <map>
 #include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "platform/linux/display_records.h"
 #include "platform/linux/posix_io.h"
@@ -121,6 +124,7 @@ public:
             enabled_[name] = control.enabled;
             checked_[name] = control.checked;
             underlined_[name] = control.font && control.font->underline;
+            if (!control.items.empty()) chosen_[name] = 0;
         }
     }
     ~RemoteWindow() override { (void)close(); }
@@ -162,8 +166,25 @@ public:
         underlined_[std::string(control)] = underlined;
         send(display::kUnderlined, control, underlined ? "1" : "0");
     }
+    std::vector<std::string> items(std::string_view control) const override {
+        const std::span<const std::string_view> items = itemsOf(control);
+        return {items.begin(), items.end()};
+    }
+    int chosenIndex(std::string_view control) const override {
+        const auto found = chosen_.find(control);
+        return found == chosen_.end() ? -1 : found->second;
+    }
+    void choose(std::string_view control, int index) override {
+        const bool inRange = index >= 0 && static_cast<std::size_t>(index) < itemsOf(control).size();
+        chosen_[std::string(control)] = inRange ? index : -1;
+        send(display::kChoose, control, std::to_string(inRange ? index : -1));
+    }
 
 private:
+    std::span<const std::string_view> itemsOf(std::string_view control) const {
+        const std::optional<std::size_t> row = rowNamed(layout_, control);
+        return row ? layout_.controls[*row].items : std::span<const std::string_view>{};
+    }
     template <typename Value>
     static Value valueOf(const std::map<std::string, Value, std::less<>>& values, std::string_view control) {
         const auto found = values.find(control);
@@ -179,6 +200,7 @@ private:
     bool open_ = true;
     std::map<std::string, std::string, std::less<>> texts_;
     std::map<std::string, bool, std::less<>> enabled_, checked_, underlined_;
+    std::map<std::string, int, std::less<>> chosen_;
 };
 
 // A pipe whose both ends close on exec: the display process gets its end as

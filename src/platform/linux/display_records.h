@@ -43,6 +43,7 @@ inline constexpr std::string_view kText = "text";            // control, its new
 inline constexpr std::string_view kEnabled = "enabled";      // control, "1" or "0"
 inline constexpr std::string_view kChecked = "checked";      // control, "1" or "0"
 inline constexpr std::string_view kUnderlined = "underlined";  // control, "1" or "0"
+inline constexpr std::string_view kChoose = "choose";        // control, the chosen index
 // From it:
 inline constexpr std::string_view kReady = "ready";          // its toolkit runs on the display
 inline constexpr std::string_view kClick = "click";          // control

@@ -1,6 +1,8 @@
 #include "platform/win32/win32_controls.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/control_state.h"
 #include "platform/win32/win32_handle.h"
@@ -33,6 +35,8 @@ NativeKind nativeKindOf(const ControlLayout& control, bool isDefaultButton) {
             return {L"EDIT", ES_AUTOHSCROLL | ES_LEFT | WS_GROUP | WS_TABSTOP, WS_EX_CLIENTEDGE};
         case ControlKind::PushButton:
             return {L"BUTTON", DWORD(isDefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_GROUP | WS_TABSTOP};
+        case ControlKind::DropDownList:
+            return {L"COMBOBOX", DWORD(CBS_DROPDOWNLIST) | WS_VSCROLL | WS_GROUP | WS_TABSTOP};
     }
     return {};
 }
@@ -53,7 +57,22 @@ HWND createNativeControl(const ControlLayout& control, const RECT& place, HWND p
     if ((control.kind == ControlKind::OptionButton || control.kind == ControlKind::CheckBox) && control.checked)
         SendMessageW(window, BM_SETCHECK, BST_CHECKED, 0);
     if (control.kind == ControlKind::Label && control.autoSize) fitLabelToText(window, control.align, place);
+    if (control.kind == ControlKind::DropDownList) fillList(window, control, place);
     return window;
+}
+
+// A drop-down list's window height is its open list's too: the closed list as the
+// table gives it, and below it room for every item, so that none hides behind a
+// scroll bar. The first item is chosen.
+void fillList(HWND list, const ControlLayout& control, const RECT& place) {
+    for (std::string_view item : control.items)
+        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(toWideLossy(item).c_str()));
+    const auto itemHeight = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, 0, 0));
+    const int closed = place.bottom - place.top;
+    const int open = static_cast<int>(control.items.size()) * std::max(itemHeight, 1) + 4 * GetSystemMetrics(SM_CYBORDER);
+    SetWindowPos(list, nullptr, 0, 0, place.right - place.left, closed + open,
+                 SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    if (!control.items.empty()) SendMessageW(list, CB_SETCURSEL, 0, 0);
 }
 
 namespace {

@@ -13,6 +13,8 @@ HWND createNativeControl(const ControlLayout& control, const RECT& place, HWND p
                          HFONT font);
 // A label sized to its text on one line, anchored in the place the table gives it as
 // anchoredLeft (platform/control_state.h) says: by its left edge or its centre.
+// A drop-down list's items, the first chosen, and a window tall enough for its open list.
+void fillList(HWND list, const ControlLayout& control, const RECT& place);
 void fitLabelToText(HWND label, TextAlign align, const RECT& table);
 
 }  // namespace orvane::win32

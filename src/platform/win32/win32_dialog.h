@@ -23,6 +23,7 @@ struct RenderedControl {
     HWND window = nullptr;
     int id = 0;
     bool underlined = false;
+    int chosen = -1;  // a drop-down list's choice as last reported, so that only a change is
 };
 
 // Selects the option button and clears the others of its frame.

@@ -54,6 +54,9 @@ public:
     void setChecked(std::string_view control, bool checked) override;
     bool isUnderlined(std::string_view control) const override;
     void setUnderlined(std::string_view control, bool underlined) override;
+    std::vector<std::string> items(std::string_view control) const override;
+    int chosenIndex(std::string_view control) const override;
+    void choose(std::string_view control, int index) override;
 
     // Messages arrive before CreateWindowExW returns: the handle is taken from the first.
     // Counted open from here; WM_NCDESTROY, which also follows a failed creation, counts it closed.
@@ -89,6 +92,7 @@ private:
     std::string_view controlAt(POINT point) const;
     void emit(WindowEventKind kind, std::string_view control, MouseButton button = MouseButton::Left);
     void onCommand(int id, int code);
+    void onListChoice(Control& list);
     HBRUSH colourStatic(HDC dc, HWND control);
 
     WindowLayout layout_;

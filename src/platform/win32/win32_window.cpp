@@ -182,7 +182,7 @@ Status Win32Window::createControl(const ControlLayout& control, int id) {
     if (!window)
         return Failure{"win32: cannot create control " + std::string(control.name) + " (error " +
                        std::to_string(GetLastError()) + ")"};
-    controls_.push_back(Control{&control, window, id, false});
+    controls_.push_back(Control{&control, window, id, false, control.items.empty() ? -1 : 0});
     // Pointer moves and presses on controls that take the mouse themselves.
     if (control.kind != ControlKind::Label && control.kind != ControlKind::Frame)
         SetWindowSubclass(window, controlProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
@@ -268,6 +268,40 @@ void Win32Window::setUnderlined(std::string_view name, bool underlined) {
     SendMessageW(control->window, WM_SETFONT,
                  reinterpret_cast<WPARAM>(underlined ? fonts.underlined.get() : fonts.plain.get()), TRUE);
     InvalidateRect(control->window, nullptr, TRUE);
+}
+
+std::vector<std::string> Win32Window::items(std::string_view name) const {
+    const Control* control = rendered(name);
+    if (!control || control->layout->kind != ControlKind::DropDownList) return {};
+    std::vector<std::string> shown;
+    const auto count = static_cast<int>(SendMessageW(control->window, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        const auto length = SendMessageW(control->window, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        std::wstring item(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+        SendMessageW(control->window, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
+        item.resize(static_cast<size_t>(std::max<LRESULT>(length, 0)));
+        shown.push_back(toUtf8(item));
+    }
+    return shown;
+}
+
+int Win32Window::chosenIndex(std::string_view name) const {
+    const Control* control = rendered(name);
+    if (!control || control->layout->kind != ControlKind::DropDownList) return -1;
+    const auto chosen = SendMessageW(control->window, CB_GETCURSEL, 0, 0);
+    return chosen == CB_ERR ? -1 : static_cast<int>(chosen);
+}
+
+// CB_SETCURSEL sends no CBN_SELCHANGE: the program's choice is reported to no one.
+// An index out of range chooses none, as Windows documents CB_SETCURSEL; Wine keeps
+// the old choice for an index past the last, so it is asked for none outright.
+void Win32Window::choose(std::string_view name, int index) {
+    Control* control = rendered(name);
+    if (!control || control->layout->kind != ControlKind::DropDownList) return;
+    const auto count = static_cast<int>(SendMessageW(control->window, CB_GETCOUNT, 0, 0));
+    const int chosen = index >= 0 && index < count ? index : -1;
+    SendMessageW(control->window, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+    control->chosen = chosenIndex(name);
 }
 
 Outcome<std::unique_ptr<NativeWindow>> createWin32Window(const WindowLayout& layout, WindowEventSink& events) {

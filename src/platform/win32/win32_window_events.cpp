@@ -102,7 +102,20 @@ void Win32Window::emit(WindowEventKind kind, std::string_view control, MouseButt
     events_.onWindowEvent(WindowEvent{kind, control, button});
 }
 
+// The user's choice in a drop-down list (the mouse, or the arrow keys on the closed
+// or the open list): reported when it changed the choice.
+void Win32Window::onListChoice(Control& list) {
+    const int chosen = chosenIndex(list.layout->name);
+    if (chosen == list.chosen) return;
+    list.chosen = chosen;
+    emit(WindowEventKind::ChoiceChanged, list.layout->name);
+}
+
 void Win32Window::onCommand(int id, int code) {
+    if (Control* control = findById(id); control && control->layout->kind == ControlKind::DropDownList) {
+        if (code == CBN_SELCHANGE) onListChoice(*control);
+        return;
+    }
     if (code != BN_CLICKED) return;
     std::string_view target;
     if (id == IDCANCEL) {

@@ -1,6 +1,7 @@
 // The cases every backend's windows answer alike: what a click does on enabled and
 // disabled controls, option buttons selecting one per frame, a control name the
-// layout does not have, and where an auto-sized label stands once its text changes.
+// layout does not have, where an auto-sized label stands once its text changes, and a
+// drop-down list's items and choice.
 
 #include "window_contract.h"
 
@@ -14,12 +15,15 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane::contract {
 namespace {
 
 using enum ControlKind;
+
+constexpr std::string_view kListItems[] = {"一つ目", "二つ目", "三つ目", "四つ目"};
 
 // A window with one control for each case: the program's own windows lack some of
 // them (a disabled check box, two groups of option buttons).
@@ -43,13 +47,17 @@ constexpr ControlLayout kControls[] = {
     {.name = "lblLeft", .kind = Label, .container = "", .caption = "左", .rect = {120, 2220, 1800, 240}, .autoSize = true},
     {.name = "lblCentre", .kind = Label, .container = "", .caption = "中央", .rect = {2400, 2220, 1800, 240},
      .align = TextAlign::Centre, .autoSize = true},
+    {.name = "cboList", .kind = DropDownList, .container = "", .caption = "", .rect = {120, 2580, 2160, 330},
+     .tabIndex = 8, .items = kListItems},
+    {.name = "cboOff", .kind = DropDownList, .container = "", .caption = "", .rect = {2400, 2580, 2160, 330},
+     .enabled = false, .tabIndex = 9, .items = kListItems},
 };
 
 const WindowLayout kLayout{
     .name = "frmContract",
     .caption = "契約",
     .clientWidth = 4800,
-    .clientHeight = 2700,
+    .clientHeight = 3120,
     .border = Border::FixedSingle,
     .showInTaskbar = true,
     .fixedPosition = std::nullopt,
@@ -176,6 +184,9 @@ const Operation kOperations[] = {
     {"setChecked", [](NativeWindow& w, std::string_view n) { w.setChecked(n, true); }},
     {"isUnderlined", [](NativeWindow& w, std::string_view n) { (void)w.isUnderlined(n); }},
     {"setUnderlined", [](NativeWindow& w, std::string_view n) { w.setUnderlined(n, true); }},
+    {"items", [](NativeWindow& w, std::string_view n) { (void)w.items(n); }},
+    {"chosenIndex", [](NativeWindow& w, std::string_view n) { (void)w.chosenIndex(n); }},
+    {"choose", [](NativeWindow& w, std::string_view n) { w.choose(n, 1); }},
 };
 
 class WindowContractUnknownName : public WindowContract, public testing::WithParamInterface<Operation> {};
@@ -188,6 +199,7 @@ TEST_P(WindowContractUnknownName, ThrowsOutOfRange) {
     EXPECT_EQ(window->text(""), "契約");
     EXPECT_TRUE(window->isEnabled("cmdOn"));
     EXPECT_TRUE(window->isChecked("optA1"));
+    EXPECT_EQ(window->chosenIndex("cboList"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, WindowContractUnknownName, testing::ValuesIn(kOperations),
@@ -234,6 +246,89 @@ TEST_P(WindowContractLabel, StaysAnchoredAsItsTextChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, WindowContractLabel, testing::ValuesIn(kLabelCases),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+// --- a drop-down list
+
+std::vector<std::string> layoutItems() { return {std::begin(kListItems), std::end(kListItems)}; }
+
+TEST_F(WindowContract, AListShowsItsItemsWithTheFirstChosen) {
+    EXPECT_EQ(window->items("cboList"), layoutItems());
+    EXPECT_EQ(window->chosenIndex("cboList"), 0);
+    EXPECT_EQ(window->text("cboList"), "一つ目");
+    EXPECT_EQ(window->items("cboOff"), layoutItems());
+    EXPECT_FALSE(window->isEnabled("cboOff"));
+}
+
+struct ChoiceCase {
+    const char* label;
+    int index;   // chosen by the program
+    int chosen;  // then chosen
+    const char* text;
+    friend std::ostream& operator<<(std::ostream& out, const ChoiceCase& c) { return out << c.label; }
+};
+
+const ChoiceCase kChoiceCases[] = {
+    {"first", 0, 0, "一つ目"},
+    {"third", 2, 2, "三つ目"},
+    {"last", 3, 3, "四つ目"},
+    {"past_the_last_chooses_none", 4, -1, ""},
+    {"minus_one_chooses_none", -1, -1, ""},
+};
+
+class WindowContractChoice : public WindowContract, public testing::WithParamInterface<ChoiceCase> {};
+
+// The program's choice is in place at once and is reported to no one.
+TEST_P(WindowContractChoice, ByTheProgramIsQuiet) {
+    const ChoiceCase& c = GetParam();
+    window->choose("cboList", c.index);
+    EXPECT_EQ(window->chosenIndex("cboList"), c.chosen);
+    EXPECT_EQ(window->text("cboList"), c.text);
+    EXPECT_EQ(window->items("cboList"), layoutItems());
+    EXPECT_TRUE(events.heard.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Indexes, WindowContractChoice, testing::ValuesIn(kChoiceCases),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+struct PickCase {
+    const char* label;
+    const char* control;
+    int from;     // chosen by the program first
+    int to;       // the user moves there with the arrow keys
+    int chosen;   // what is chosen afterwards
+    friend std::ostream& operator<<(std::ostream& out, const PickCase& c) { return out << c.label; }
+};
+
+const PickCase kPickCases[] = {
+    {"down_one", "cboList", 0, 1, 1},
+    {"down_to_the_last", "cboList", 0, 3, 3},
+    {"up_to_the_first", "cboList", 2, 0, 0},
+    {"the_chosen_one_again", "cboList", 2, 2, 2},
+    {"a_disabled_list_stays", "cboOff", 1, 3, 1},
+};
+
+class WindowContractPick : public WindowContract, public testing::WithParamInterface<PickCase> {};
+
+// Every change the user makes is heard, named by the list; no change, nothing heard.
+TEST_P(WindowContractPick, TheUsersChoiceIsHeardWhenItChanges) {
+    const PickCase& c = GetParam();
+    if (!backend->hasUser()) GTEST_SKIP() << "no one can choose in a window that is shown nowhere";
+    window->choose(c.control, c.from);
+    backend->pick(*window, c.control, c.to);
+    EXPECT_EQ(window->chosenIndex(c.control), c.chosen);
+    EXPECT_EQ(window->text(c.control), kListItems[c.chosen]);
+    int changes = 0;
+    for (const Heard& h : events.heard) {
+        if (h.kind != WindowEventKind::ChoiceChanged) continue;
+        ++changes;
+        EXPECT_EQ(h.control, c.control);
+    }
+    EXPECT_EQ(changes > 0, c.chosen != c.from) << changes << " changes heard";
+    EXPECT_TRUE(events.clicks().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WindowContractPick, testing::ValuesIn(kPickCases),
                          [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace

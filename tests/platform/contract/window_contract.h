@@ -33,6 +33,9 @@ public:
     // The user's left click in the middle of the control. Returns once the window has
     // handled it, so that whatever it reports has been reported.
     virtual void click(NativeWindow& window, std::string_view control) = 0;
+    // The user's choice of a drop-down list's item with the arrow keys, moving from the
+    // chosen item to the given one. Returns once the window has handled every key.
+    virtual void pick(NativeWindow& window, std::string_view control, int index) = 0;
     // Where the control is drawn; nothing when the backend draws nothing.
     virtual std::optional<PixelRect> place(NativeWindow& window, std::string_view control) = 0;
 };

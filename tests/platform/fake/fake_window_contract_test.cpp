@@ -17,6 +17,10 @@ public:
     void click(NativeWindow& window, std::string_view control) override {
         static_cast<FakeWindow&>(window).click(control);
     }
+    // The fake's user chooses the item at once; the arrow keys' steps are a toolkit's.
+    void pick(NativeWindow& window, std::string_view control, int index) override {
+        static_cast<FakeWindow&>(window).pick(control, index);
+    }
     std::optional<PixelRect> place(NativeWindow&, std::string_view) override { return std::nullopt; }
 
 private:

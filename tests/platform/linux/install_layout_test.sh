@@ -61,11 +61,11 @@ mkdir -p "$HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name "^PDF作成Orvane$" | head -1 || true)
 [ -n "$window" ] || fail "no settings window: the installed program did not find its module"
-# Command1 ("設 定"): 5220, 3300 twips, 1095 × 315, centre at 384, 230 px.
-xdotool mousemove --window "$window" 384 230 click 1
+# Command1 ("設 定"): 5220, 4395 twips, 1095 × 315, centre at 384, 304 px.
+xdotool mousemove --window "$window" 384 304 click 1
 ini="$XDG_CONFIG_HOME/orvane/Setting.ini"
 for _ in $(seq 100); do [ -s "$ini" ] && break; sleep 0.05; done
-expected=$'[PDFOUT]\nPath=Default\n[Command]\nCopy=No\nOpen=No\nPDFOpen=No\nPSKill=No\n'
+expected=$'[PDFOUT]\nPath=Default\nKind=Default\n[Command]\nCopy=No\nOpen=No\nPDFOpen=No\nPSKill=No\n'
 [ "$(cat "$ini" 2>/dev/null; echo x)" = "${expected}x" ] || fail "$ini holds: $(cat "$ini" 2>&1)"
 [ "$(stat -c %a "$XDG_CONFIG_HOME/orvane")" = 700 ] || fail "the settings folder is not private to the user"
 [ ! -e "$prefix/bin/Setting.ini" ] || fail "Setting.ini was written beside the installed program"

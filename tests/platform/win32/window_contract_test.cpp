@@ -30,6 +30,14 @@ bool pumpUntil(Condition condition, std::chrono::milliseconds limit = std::chron
     return true;
 }
 
+void pressKey(WORD key) {
+    INPUT input[2]{};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = key;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
 void clickAt(POINT screen) {
     SetCursorPos(screen.x, screen.y);
     INPUT input[2]{};
@@ -79,6 +87,22 @@ public:
         const int before = presses_->count;
         clickAt(background);
         EXPECT_TRUE(pumpUntil([&] { return presses_->count > before; })) << "the click never arrived";
+    }
+
+    // The list takes the focus (a disabled one cannot) and the keys go through the
+    // system's input queue; the press on the background after them tells they arrived.
+    void pick(NativeWindow& window, std::string_view control, int index) override {
+        const HWND form = reinterpret_cast<HWND>(window.handle());
+        SetForegroundWindow(form);
+        SetFocus(controlOf(window, control));
+        const int from = window.chosenIndex(control);
+        for (int step = from; step != index; step += index > from ? 1 : -1)
+            pressKey(index > from ? VK_DOWN : VK_UP);
+        POINT background{2, 2};
+        ClientToScreen(form, &background);
+        const int before = presses_->count;
+        clickAt(background);
+        EXPECT_TRUE(pumpUntil([&] { return presses_->count > before; })) << "the keys never arrived";
     }
 
     std::optional<PixelRect> place(NativeWindow& window, std::string_view control) override {

@@ -1,9 +1,11 @@
 #include "platform/linux/qt/qt_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -86,6 +88,7 @@ public:
     std::string text(std::string_view name) const override {
         if (name.empty()) return states_.text(name);
         if (auto* edit = qobject_cast<QLineEdit*>(live(name))) return fromQt(edit->text());
+        if (auto* list = qobject_cast<QComboBox*>(live(name))) return fromQt(list->currentText());
         return states_.text(name);
     }
 
@@ -140,6 +143,29 @@ public:
             font.setUnderline(underlined);
             widget->setFont(font);
             if (auto* label = qobject_cast<QLabel*>(widget)) fitLabel(*label, controlRow(layout_, name));
+        }
+    }
+
+    std::vector<std::string> items(std::string_view name) const override {
+        auto* list = qobject_cast<QComboBox*>(live(name));
+        if (!list) return states_.items(name);
+        std::vector<std::string> shown;
+        for (int i = 0; i < list->count(); ++i) shown.push_back(fromQt(list->itemText(i)));
+        return shown;
+    }
+
+    int chosenIndex(std::string_view name) const override {
+        if (auto* list = qobject_cast<QComboBox*>(live(name))) return list->currentIndex();
+        return states_.chosenIndex(name);
+    }
+
+    void choose(std::string_view name, int index) override {
+        states_.choose(name, index);
+        if (auto* list = qobject_cast<QComboBox*>(live(name))) {
+            // The program's choice is no change of the user's: nothing is reported.
+            choosingByProgram_ = true;
+            list->setCurrentIndex(states_.chosenIndex(name));
+            choosingByProgram_ = false;
         }
     }
 
@@ -256,6 +282,7 @@ private:
         }
         case ControlKind::CheckBox: return new WholeAreaButton<QCheckBox>(captionToQt(text), parent);
         case ControlKind::TextBox: return new QLineEdit(toQt(text), parent);
+        case ControlKind::DropDownList: return makeList(layout, parent);
         case ControlKind::PushButton: {
             auto* button = new QPushButton(captionToQt(text), parent);
             // Enter on a focused button presses it, as Space does (Windows does the same).
@@ -264,6 +291,23 @@ private:
         }
         }
         return nullptr;
+    }
+
+    // The items, the first chosen; a change of the choice by the mouse or the arrow
+    // keys is reported, the program's own (choose) is not.
+    QComboBox* makeList(const ControlLayout& layout, QWidget* parent) {
+        auto* list = new QComboBox(parent);
+        list->setEditable(false);
+        for (std::string_view item : layout.items) list->addItem(toQt(item));
+        list->setCurrentIndex(states_.chosenIndex(layout.name));
+        // Every item shows when the list opens, none behind a scroll bar.
+        list->setMaxVisibleItems(std::max(1, list->count()));
+        const std::string_view name = layout.name;
+        QObject::connect(list, &QComboBox::currentIndexChanged, list, [this, name](int index) {
+            states_.choose(name, index);
+            if (!choosingByProgram_) report(WindowEventKind::ChoiceChanged, name, MouseButton::Left);
+        });
+        return list;
     }
 
     void createControl(std::size_t row, QWidget* area, OptionGroups& groups, QObject* tabToSelected) {
@@ -276,6 +320,9 @@ private:
         if (layout.font) widget->setFont(toQFont(*layout.font));
         if (states_.isUnderlined(layout.name)) setUnderlined(layout.name, true);
         widget->setGeometry(pixels(layout.rect));
+        // The open list is a window of its own, and a window takes the application's
+        // font, not its parent's: it gets the list's, so that it shows the same text.
+        if (auto* list = qobject_cast<QComboBox*>(widget)) list->view()->setFont(list->font());
         if (auto* label = qobject_cast<QLabel*>(widget)) fitLabel(*label, layout);
         widget->setEnabled(states_.isEnabled(layout.name));
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -315,6 +362,7 @@ private:
         for (QWidget* widget : widgets_) {
             if (auto* label = dynamic_cast<EventLabel*>(widget)) label->detach();
             if (auto* button = qobject_cast<QAbstractButton*>(widget)) QObject::disconnect(button, nullptr, nullptr, nullptr);
+            if (auto* list = qobject_cast<QComboBox*>(widget)) QObject::disconnect(list, nullptr, nullptr, nullptr);
         }
     }
 
@@ -324,6 +372,7 @@ private:
     double dpi_ = 96.0;
     bool open_ = true;
     bool shownOnce_ = false;
+    bool choosingByProgram_ = false;
     ControlStates states_;
     std::vector<QWidget*> widgets_;  // one per row of the layout; owned by the window's widget
 };

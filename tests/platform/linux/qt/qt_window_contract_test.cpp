@@ -34,6 +34,13 @@ public:
         // the widget is disabled.
         QTest::mouseClick(widgetOf(window, control), Qt::LeftButton);
     }
+    // Keys sent straight to the list, as when it has the focus; a disabled widget drops them.
+    void pick(NativeWindow& window, std::string_view control, int index) override {
+        QWidget* list = widgetOf(window, control);
+        const int from = window.chosenIndex(control);
+        for (int step = from; step != index; step += index > from ? 1 : -1)
+            QTest::keyClick(list, index > from ? Qt::Key_Down : Qt::Key_Up);
+    }
     std::optional<PixelRect> place(NativeWindow& window, std::string_view control) override {
         if (!drawn()) return std::nullopt;
         const QRect r = widgetOf(window, control)->geometry();

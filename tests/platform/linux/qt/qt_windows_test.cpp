@@ -74,6 +74,10 @@ TEST_P(QtWindowLayout, PlacesEveryControlByTheTableAndShowsEveryCaptionWhole) {
             EXPECT_LE(metrics.height(), actual.height());
         } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
             EXPECT_LE(metrics.horizontalAdvance(frame->title()), actual.width());
+        } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+            // Room for the widest item beside the arrow.
+            EXPECT_LE(list->sizeHint().width(), actual.width());
+            EXPECT_LE(list->sizeHint().height(), actual.height());
         }
 
         if (c.font) {
@@ -123,7 +127,7 @@ TEST_F(QtWindows, FocusStartsOnTheSettingsButtonAndTabFollowsTheTable) {
     // The option group is one tab stop, on its selected button, where the table
     // places the group; the arrow keys move inside it.
     const char* order[] = {"Command1", "Command2",     "optOutPath", "cmdOutPath", "txtOutPath", "Command3",
-                           "chkClipBoard", "chkOpen", "chkPDFOpen", "chkPSKill",  "Command1"};
+                           "chkClipBoard", "chkOpen", "chkPDFOpen", "chkPSKill",  "cboKind",    "Command1"};
     for (const char* name : order) {
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), name);
@@ -133,7 +137,7 @@ TEST_F(QtWindows, FocusStartsOnTheSettingsButtonAndTabFollowsTheTable) {
 
 // --- storing the settings
 
-TEST_F(QtWindows, ClicksAndSavingWriteTheFiveKeysKeepingTheRestOfTheFile) {
+TEST_F(QtWindows, ClicksAndSavingWriteTheSixKeysKeepingTheRestOfTheFile) {
     writeFile(iniPath, "; notes of my own\r\n[Other]\r\nKeep=this\r\n\r\n[pdfout]\r\npath = Select\r\n");
     settings.OutPath = "Select";
     QWidget* window = openSettings();
@@ -153,7 +157,7 @@ TEST_F(QtWindows, ClicksAndSavingWriteTheFiveKeysKeepingTheRestOfTheFile) {
     QTest::mouseClick(control(window, "Command1"), Qt::LeftButton);
 
     EXPECT_EQ(readFile(iniPath),
-              "; notes of my own\r\n[Other]\r\nKeep=this\r\n\r\n[pdfout]\r\npath =/srv/my pdf\r\n"
+              "; notes of my own\r\n[Other]\r\nKeep=this\r\n\r\n[pdfout]\r\npath =/srv/my pdf\r\nKind=Default\r\n"
               "[Command]\r\nCopy=Yes\r\nOpen=No\r\nPDFOpen=Yes\r\nPSKill=No\r\n");
 
     // Back to the default mode: the typed folder stays, greyed, and is not stored.
@@ -162,7 +166,7 @@ TEST_F(QtWindows, ClicksAndSavingWriteTheFiveKeysKeepingTheRestOfTheFile) {
     EXPECT_FALSE(control(window, "cmdOutPath")->isEnabled());
     QTest::mouseClick(control(window, "Command1"), Qt::LeftButton);
     EXPECT_EQ(readFile(iniPath),
-              "; notes of my own\r\n[Other]\r\nKeep=this\r\n\r\n[pdfout]\r\npath =Default\r\n"
+              "; notes of my own\r\n[Other]\r\nKeep=this\r\n\r\n[pdfout]\r\npath =Default\r\nKind=Default\r\n"
               "[Command]\r\nCopy=Yes\r\nOpen=No\r\nPDFOpen=Yes\r\nPSKill=No\r\n");
     EXPECT_EQ(folderBox->text().toStdString(), "/srv/my pdf");
     EXPECT_TRUE(window->isVisible());
@@ -180,11 +184,11 @@ TEST_F(QtWindows, SavingTwiceGivesTheSameFileWithTheTypedFolderOnce) {
     QTest::keyClicks(folderBox, " /x y ");
     for (int save = 1; save <= 2; ++save) {
         QTest::mouseClick(control(window, "Command1"), Qt::LeftButton);
-        EXPECT_EQ(readFile(iniPath), "[PDFOUT]\nPath= /x y \n" + keys) << "save " << save;
+        EXPECT_EQ(readFile(iniPath), "[PDFOUT]\nPath= /x y \nKind=Default\n" + keys) << "save " << save;
     }
     QTest::mouseClick(control(window, "optOutPathDefault"), Qt::LeftButton);
     QTest::mouseClick(control(window, "Command1"), Qt::LeftButton);
-    EXPECT_EQ(readFile(iniPath), "[PDFOUT]\nPath=Default\n" + keys);
+    EXPECT_EQ(readFile(iniPath), "[PDFOUT]\nPath=Default\nKind=Default\n" + keys);
 }
 
 // What the process writes on its standard error while `action` runs.

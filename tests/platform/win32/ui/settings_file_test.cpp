@@ -47,7 +47,7 @@ TEST_P(Utf8Save, KeepsTheEncodingAndTheMark) {
     EXPECT_TRUE(eventually([&] { return checked(at("chkPDFOpen")); }));
     click(at("Command1"));
     const std::string expected = mark + "; 出力\r\n[PDFOUT]\r\nPath=" + utf8(folder) +
-                                 "\r\n[Command]\r\nCopy=No\r\nOpen=No\r\nPDFOpen=Yes\r\nPSKill=No\r\n";
+                                 "\r\nKind=Default\r\n[Command]\r\nCopy=No\r\nOpen=No\r\nPDFOpen=Yes\r\nPSKill=No\r\n";
     EXPECT_TRUE(eventually([&] { return readFile(sandbox.settingsFile()) == expected; }))
         << readFile(sandbox.settingsFile());
     EXPECT_TRUE(topLevelWindows(program.id(), L"#32770").empty()) << "no message: the folder was stored";

@@ -14,7 +14,7 @@ TEST(SettingsWindow, ShowsTheLayoutWithCommand1Focused) {
     SettingsSession session(L"ui-layout");
     ASSERT_TRUE(session.window);
     ASSERT_TRUE(eventually([&] { return focusOf(session.program.threadId()) == session["Command1"]; }));
-    expectMatchesLayout(session.window, orvane::kfrmOrvaneLayout, session["Command1"]);
+    expectMatchesLayout(session.window, orvane::kfrmOrvaneLayout, session["Command1"], {{"cboKind", "標準"}});
     EXPECT_EQ(GetWindow(session.window, GW_OWNER), nullptr) << "shown in the taskbar: no owner";
     EXPECT_FALSE(GetWindowLongW(session.window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
 }
@@ -231,7 +231,7 @@ TEST(SettingsWindow, TabOrderAndArrowsInTheOptionGroup) {
 
     // Disabled controls and unselected option buttons are skipped.
     for (const char* next : {"Command2", "optOutPathDefault", "Command3", "chkClipBoard", "chkOpen", "chkPDFOpen",
-                             "chkPSKill", "Command1"}) {
+                             "chkPSKill", "cboKind", "Command1"}) {
         pressKey(VK_TAB);
         EXPECT_TRUE(focusIs(next)) << "Tab to " << next;
     }

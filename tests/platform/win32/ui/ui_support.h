@@ -98,6 +98,11 @@ inline void expectMatchesLayout(HWND window, const orvane::WindowLayout& layout,
                 EXPECT_EQ(kind, L"Button");
                 EXPECT_EQ(childStyle & BS_TYPEMASK, BS_AUTOCHECKBOX);
                 break;
+            case orvane::ControlKind::DropDownList:
+                EXPECT_EQ(kind, L"ComboBox");
+                EXPECT_EQ(childStyle & 0x3, CBS_DROPDOWNLIST);
+                EXPECT_EQ(SendMessageW(child, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(row.items.size()));
+                break;
             case orvane::ControlKind::PushButton:
                 EXPECT_EQ(kind, L"Button");
                 EXPECT_EQ(childStyle & BS_TYPEMASK, row.name == layout.defaultButton || child == focus
@@ -118,7 +123,11 @@ inline void expectMatchesLayout(HWND window, const orvane::WindowLayout& layout,
             EXPECT_EQ(actual.left, pixels(twips.left));
         }
         EXPECT_EQ(actual.top, pixels(twips.top));
-        if (row.autoSize) {
+        if (row.kind == orvane::ControlKind::DropDownList) {
+            // The closed list takes the height its font gives it, within the table's.
+            EXPECT_EQ(actual.right - actual.left, pixels(twips.width));
+            EXPECT_LE(actual.bottom - actual.top, pixels(twips.height));
+        } else if (row.autoSize) {
             // Sized to its text: the whole caption is visible on one line.
             EXPECT_GT(actual.right - actual.left, 0);
             EXPECT_LE(actual.bottom - actual.top, pixels(twips.height) + 4);
