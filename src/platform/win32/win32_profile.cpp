@@ -122,12 +122,28 @@ Status writeBytes(const std::wstring& path, const std::string& bytes) {
     return succeeded();
 }
 
+// Whether a rename over the file failed only because someone has it open just now:
+// an editor, a search indexer, a preview or a sync tool reading it, or a conversion
+// that starts at that moment. A file open for reading cannot be replaced until it is
+// closed again, which such readers do within moments.
+bool heldForAMoment(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED; }
+
+// How long a file held open is waited for before the write is given up, and how often
+// the rename is tried meanwhile.
+constexpr DWORD kHeldPatienceMs = 2000;
+constexpr DWORD kHeldRetryMs = 50;
+
 // The new file takes the old one's place in one step.
 Status putInPlace(const std::wstring& made, const std::wstring& path) {
-    if (!MoveFileExW(made.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const Failure failure = failed("MoveFileExW", GetLastError());
+    const ULONGLONG start = GetTickCount64();
+    while (!MoveFileExW(made.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        if (heldForAMoment(error) && GetTickCount64() - start < kHeldPatienceMs) {
+            Sleep(kHeldRetryMs);
+            continue;
+        }
         DeleteFileW(made.c_str());
-        return failure;
+        return failed("MoveFileExW", error);
     }
     return succeeded();
 }

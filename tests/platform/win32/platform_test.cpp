@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/win32_ghostscript.h"
@@ -151,6 +152,42 @@ TEST(Profile, AFileHeldWithoutSharingIsUnreadableAndKept) {
     EXPECT_EQ(readFile(folder / L"Setting.ini"), "[PDFOUT]\r\nPath=C:\\out\r\n");
     EXPECT_EQ(platform.readProfileString(file, "PDFOUT", "Path"), "C:\\out");
 }
+
+// A reader that has the file open just as it is saved (the system's profile routines,
+// an indexer, a sync tool: they open it sharing reading and writing, not deletion,
+// and close it within moments) delays the save; it does not make it fail.
+struct BrieflyReadCase {
+    const char* label;
+    std::string before;
+};
+
+class ProfileBrieflyRead : public testing::TestWithParam<BrieflyReadCase> {};
+
+TEST_P(ProfileBrieflyRead, SavesOnceTheReaderHasClosedIt) {
+    ScratchFolder folder(L"profile-briefly-read");
+    Win32Platform platform;
+    const std::string file = folder.utf8(L"Setting.ini");
+    const std::wstring path = (folder / L"Setting.ini").wstring();
+    ASSERT_TRUE(writeFile(path, GetParam().before));
+    HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    // The reader's moment: what it does is read, then close.
+    std::thread closing([reader] {
+        Sleep(300);
+        CloseHandle(reader);
+    });
+    const orvane::Status saved = platform.writeProfileString(file, "Command", "Open", "Yes");
+    closing.join();
+    ASSERT_TRUE(saved.ok()) << saved.failure().reason;
+    EXPECT_EQ(platform.readProfileString(file, "Command", "Open"), "Yes");
+    EXPECT_EQ(platform.readProfileString(file, "PDFOUT", "Path"), "C:\\out");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProfileBrieflyRead,
+                         testing::Values(BrieflyReadCase{"ansi", "[PDFOUT]\r\nPath=C:\\out\r\n"},
+                                         BrieflyReadCase{"utf8", "\xEF\xBB\xBF[PDFOUT]\r\nPath=C:\\out\r\n"}),
+                         [](const auto& row) { return std::string(row.param.label); });
 
 TEST(Profile, SavingTwiceGivesTheSameFileWithTheValueOnce) {
     ScratchFolder folder(L"profile-twice");
