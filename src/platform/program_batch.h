@@ -34,6 +34,7 @@ struct ProgramCall {
     // call back): the file, and its place among the files of the run, from 1.
     std::string subject{};
     int index = 1;
+    int files = 1;  // how many files it reads: a merge joins several into its subject
 };
 
 // How a started program ended.

@@ -60,29 +60,39 @@ Next CompletionSteps::copyCommands() {
 }
 
 Next CompletionSteps::recycleInputs() {
+    // Every file a converted PDF was made of, with the file a message about it names.
+    struct Input {
+        std::string path;
+        std::string named;
+    };
+    std::vector<Input> inputs;
+    for (const Conversion& conversion : drop_.files) {
+        if (!conversion.converted()) continue;
+        if (!conversion.isMerge()) inputs.push_back({conversion.input, drop_.named(conversion)});
+        for (const MergedFile& file : conversion.merged) inputs.push_back({file.input, file.input});
+    }
     // A symbolic link dropped with the file it leads to goes first: once its target is
     // in the recycle bin it leads nowhere, and a trash takes no such link.
-    std::vector<const Conversion*> order;
+    std::vector<const Input*> order;
     for (bool links : {true, false})
-        for (const Conversion& conversion : drop_.files)
-            if (conversion.converted() && isLink(conversion.input) == links) order.push_back(&conversion);
-    for (const Conversion* conversion : order)
-        if (stopped() == Next::Ended || recycle(*conversion) == Next::Ended) return Next::Ended;
+        for (const Input& input : inputs)
+            if (isLink(input.path, inputs.size()) == links) order.push_back(&input);
+    for (const Input* input : order)
+        if (stopped() == Next::Ended || recycle(input->path, input->named) == Next::Ended) return Next::Ended;
     return Next::GoOn;
 }
 
-bool CompletionSteps::isLink(const std::string& path) {
-    if (drop_.files.size() < 2) return false;  // alone, its order is no question
+bool CompletionSteps::isLink(const std::string& path, std::size_t inputs) {
+    if (inputs < 2) return false;  // alone, its order is no question
     const std::optional<FileFacts> facts = files_.fileFacts(path);
     return facts && facts->isLink;
 }
 
-Next CompletionSteps::recycle(const Conversion& conversion) {
-    const std::string file = drop_.named(conversion);
+Next CompletionSteps::recycle(const std::string& input, const std::string& file) {
     const Outcome<WindowHandle> owner = forms_.settingsHandle();
     if (!owner && routes_.follow(owner.failure(), file) == Next::Ended) return Next::Ended;
 
-    const Outcome<int> result = desktop_.moveToRecycleBin(owner ? *owner : WindowHandle{0}, conversion.input);
+    const Outcome<int> result = desktop_.moveToRecycleBin(owner ? *owner : WindowHandle{0}, input);
     // "いいえ" to the shell's question keeps the file where it is, as the user chose.
     if (!result && result.failure().kind == FailureKind::Declined) return Next::GoOn;
     // A trash that cannot take the file is the recycle step's own failure, said as

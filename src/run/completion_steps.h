@@ -25,8 +25,10 @@ private:
     Next openPdfs();
     Next copyCommands();
     Next recycleInputs();
-    Next recycle(const Conversion& conversion);
-    bool isLink(const std::string& path);
+    // Moves `input` to the recycle bin; a failure names `file` (nothing: the file alone).
+    Next recycle(const std::string& input, const std::string& file);
+    // Whether the path is a symbolic link, asked only among `inputs` files.
+    bool isLink(const std::string& path, std::size_t inputs);
     Next openFolders();
     // Hands the target to the shell, with the hidden settings window as owner.
     Status shellOpen(const std::string& target);

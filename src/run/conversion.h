@@ -20,7 +20,13 @@ struct GhostscriptOutcome {
     bool pdfComplete = false;  // after a successful exit: the PDF has its end
 };
 
-// One file of the run.
+// A file a merge joins with others into one PDF.
+struct MergedFile {
+    std::string given;  // as the user named it
+    std::string input;  // the PostScript file, as Ghostscript reads it
+};
+
+// One conversion of the run: a file into its PDF, or several files merged into one.
 struct Conversion {
     std::string argument;   // as handed to the file name record
     // As the user named it, before the system took it absolute: Windows' path
@@ -29,6 +35,9 @@ struct Conversion {
     std::string input;      // the PostScript file, as Ghostscript reads it
     std::string name;       // its base name
     std::string outFolder;  // ending in a separator
+    // A merge: the files joined, in their order; the fields above are then the first
+    // file's, but for the name, which is the joined PDF's. Empty for one file alone.
+    std::vector<MergedFile> merged{};
     bool refused = false;   // a check before Ghostscript turned it down
     // Settled without Ghostscript: the PDF there could not be kept aside, or
     // Ghostscript could not be started for it.
@@ -38,6 +47,7 @@ struct Conversion {
     std::optional<GhostscriptOutcome> ghostscript{};
 
     std::string pdf() const { return outFolder + name + ".pdf"; }
+    bool isMerge() const { return !merged.empty(); }
     bool started() const { return ghostscript.has_value(); }
     // Ghostscript reported success, and the PDF it wrote is whole.
     bool converted() const { return ghostscript && ghostscript->exit.succeeded() && ghostscript->pdfComplete; }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/utf8.h"
+#include "run/eps_figure.h"
 #include "run/file_name_length.h"
 #include "run/file_place.h"
 #include "run/run_messages.h"
@@ -17,13 +18,19 @@ ConversionChecks::ConversionChecks(FileSystem& files, Diagnostics& diagnostics, 
 Next ConversionChecks::checkEach(bool ownFolders) {
     // With several files, one box tells every refusal before the first Ghostscript.
     if (drop_.files.size() > 1) refusals_.emplace();
-    std::vector<std::string> inputs;  // every dropped file, as what it is on the disk
-    for (const Conversion& conversion : drop_.files) inputs.push_back(placeKey(files_, conversion.input));
+    std::vector<std::vector<std::string>> own;  // the files each conversion reads, as what they are on the disk
+    std::vector<std::string> inputs;            // all of them
+    for (const Conversion& conversion : drop_.files) {
+        own.emplace_back();
+        if (!conversion.isMerge()) own.back().push_back(placeKey(files_, conversion.input));
+        for (const MergedFile& file : conversion.merged) own.back().push_back(placeKey(files_, file.input));
+        inputs.insert(inputs.end(), own.back().begin(), own.back().end());
+    }
     std::vector<std::string> pdfsMade;  // where the files that convert put their PDFs
     for (std::size_t i = 0; i < drop_.files.size(); ++i) {
         Conversion& conversion = drop_.files[i];
         const Verdict verdict = routes_.stopSignalArrived() ? Verdict::RunEnded
-                                                            : check(conversion, ownFolders, {inputs, i, pdfsMade});
+                                                            : check(conversion, ownFolders, {inputs, own[i], pdfsMade});
         if (verdict == Verdict::RunEnded) {
             refusals_.reset();
             return Next::Ended;
@@ -58,7 +65,11 @@ Verdict ConversionChecks::check(const Conversion& conversion, bool ownFolder, Dr
     // A file that is its own PDF (PostScript named .pdf, a link to its PDF) would be
     // moved aside, read back empty, then gone.
     const std::string pdf = placeKey(files_, conversion.pdf());
-    if (pdf == places.inputs[places.index]) return refuse(message::kSameFile, conversion.input, concerning);
+    if (const auto same = std::find(places.own.begin(), places.own.end(), pdf); same != places.own.end()) {
+        const auto at = static_cast<std::size_t>(same - places.own.begin());
+        return refuse(message::kSameFile, conversion.isMerge() ? conversion.merged[at].input : conversion.input,
+                      concerning);
+    }
     // Another file of the drop, reached through a link of the PDF's name, would be
     // written over (and then, converted itself, perhaps thrown away).
     if (std::find(places.inputs.begin(), places.inputs.end(), pdf) != places.inputs.end())
@@ -73,22 +84,53 @@ Verdict ConversionChecks::check(const Conversion& conversion, bool ownFolder, Dr
 }
 
 Verdict ConversionChecks::inputReady(const Conversion& conversion) {
+    const Verdict verdict = conversion.isMerge() ? mergedFilesReady(conversion)
+                                                 : fileReady(conversion.given, conversion.input, conversion);
+    if (verdict == Verdict::Convert) inputFoundReady_ = &conversion;
+    return verdict;
+}
+
+Verdict ConversionChecks::fileReady(const std::string& given, const std::string& input, const Conversion& concerning) {
     // Looked at first: the system would find (or miss) another file under such a name.
-    if (const char* fault = windowsNameFault(conversion.given))
-        return refuse(fault, conversion.given, &conversion);
-    switch (files_.pathKind(conversion.input)) {
+    if (const char* fault = windowsNameFault(given)) return refuse(fault, given, &concerning);
+    switch (files_.pathKind(input)) {
         case PathKind::File:
             break;
         case PathKind::Folder:
-            return refuse(message::kFolderNotConvertible, conversion.input, &conversion);
+            return refuse(message::kFolderNotConvertible, input, &concerning);
         case PathKind::Missing:
         case PathKind::Other:
-            return refuse(message::kInputMissing, conversion.input, &conversion);
+            return refuse(message::kInputMissing, input, &concerning);
     }
     // Ghostscript reads a PDF too, and writes it to a PDF of another name: whatever
     // the dropped file is called, that would replace an unrelated file.
-    if (isPdf(conversion.input)) return refuse(message::kPdfNotConvertible, conversion.input, &conversion);
-    inputFoundReady_ = &conversion;
+    if (isPdf(input)) return refuse(message::kPdfNotConvertible, input, &concerning);
+    return Verdict::Convert;
+}
+
+Verdict ConversionChecks::mergedFilesReady(const Conversion& merge) {
+    // A PDF with a part missing would be a wrong result: one refused file refuses the
+    // merge, and every file refused is told, in one box.
+    refusals_.emplace();
+    for (const MergedFile& file : merge.merged) {
+        if (routes_.stopSignalArrived() || mergedFileReady(file, merge) == Verdict::RunEnded) {
+            refusals_.reset();
+            return Verdict::RunEnded;
+        }
+    }
+    const bool anyRefused = !refusals_->empty();
+    if (tellRefusals() == Next::Ended) return Verdict::RunEnded;
+    return anyRefused ? Verdict::Skip : Verdict::Convert;
+}
+
+Verdict ConversionChecks::mergedFileReady(const MergedFile& file, const Conversion& merge) {
+    if (const Verdict verdict = fileReady(file.given, file.input, merge); verdict != Verdict::Convert) return verdict;
+    // Ghostscript would read another file, as for a file alone.
+    if (!utf8::isValid(file.input)) return refuse(message::kNameUnusable, file.input, &merge);
+    // A figure's page is its box: without one, its marks would land on whatever page
+    // comes next.
+    if (epsFigureOf(files_, file.input).place == EpsBoxPlace::Unusable)
+        return refuse(message::kFigureBoxUnusable, file.input, &merge);
     return Verdict::Convert;
 }
 

@@ -24,6 +24,8 @@ class ConversionChecks {
 public:
     ConversionChecks(FileSystem& files, Diagnostics& diagnostics, FailureRoutes& routes, Drop& drop);
 
+    // The file is there to be converted; for a merge, every file it joins, each one
+    // refused told in one box, and none converted when one is refused.
     Verdict inputReady(const Conversion& conversion);
     // The folder chosen for all the files (the Select and the fixed mode).
     Verdict outputFolderReady(const std::string& folder);
@@ -42,10 +44,14 @@ private:
     // What the other files of the drop are, for the check of one of them.
     struct DropPlaces {
         const std::vector<std::string>& inputs;  // the place of every dropped file
-        std::size_t index;                       // the one checked
+        const std::vector<std::string>& own;     // the places of the files the one checked reads
         std::vector<std::string>& pdfsMade;      // where the files that convert put their PDFs
     };
     Verdict check(const Conversion& conversion, bool ownFolder, DropPlaces places);
+    Verdict fileReady(const std::string& given, const std::string& input, const Conversion& concerning);
+    Verdict mergedFilesReady(const Conversion& merge);
+    // What can be known of one of the files a merge joins, beyond what any file needs.
+    Verdict mergedFileReady(const MergedFile& file, const Conversion& merge);
     bool isPdf(const std::string& path);
     // The message refusing a name Windows cannot take as written; nullptr when it can,
     // and always on other systems, where such names are ordinary.

@@ -4,6 +4,7 @@
 
 #include "run/completion_steps.h"
 #include "run/ghostscript_batch.h"
+#include "run/merge_command.h"
 #include "run/pdf_kind_files.h"
 #include "run/run_messages.h"
 #include "windows/frmProgress.h"
@@ -113,6 +114,11 @@ Next ConversionRun::convertEach() {
         return routes_.tellFailure(std::string(message::kConversionFailed) + missing->text, {}, missing->detail);
     }
 
+    if (mergeTooLong(*ghostscript, std::get<PdfKindFiles>(kind))) {
+        routes_.arm(Route::Pdf);
+        return routes_.tellFailure(message::kMergeTooLong);
+    }
+
     // Ghostscript's PDF writer keeps one processor busy: as many run at once as there
     // are processors, and never more than there are files.
     const unsigned atOnce = std::clamp(platform_.processorCount(), 1u, static_cast<unsigned>(files));
@@ -130,6 +136,13 @@ Next ConversionRun::convertEach() {
     // Ghostscript ran and failed on some file: what fails later is not its start.
     if (drop_.anyFailed()) routes_.arm(Route::Pdf);
     return Next::GoOn;
+}
+
+bool ConversionRun::mergeTooLong(const GhostscriptProgram& ghostscript, const PdfKindFiles& kind) {
+    if (platform_.pathStyle() != PathStyle::Windows) return false;
+    const Conversion& merge = drop_.files.front();
+    if (!merge.isMerge() || merge.refused) return false;
+    return !fitsWindowsCommandLine(mergeCallOf(platform_, ghostscript, kind, merge).commandLine);
 }
 
 Next ConversionRun::tellOutcome(const Conversion& conversion) {

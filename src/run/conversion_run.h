@@ -13,6 +13,7 @@
 #include "run/conversion.h"
 #include "run/conversion_checks.h"
 #include "run/failure_routes.h"
+#include "run/ghostscript_command.h"
 #include "run/notices.h"
 #include "settings/run_settings.h"
 #include "windows/forms.h"
@@ -50,6 +51,8 @@ private:
     // Runs Ghostscript on the files not refused, several at once, then tells what
     // became of each.
     Next convertEach();
+    // A merge whose command line Windows would not start Ghostscript with.
+    bool mergeTooLong(const GhostscriptProgram& ghostscript, const PdfKindFiles& kind);
     Next tellOutcome(const Conversion& conversion);
     RunResult ended() const;
 

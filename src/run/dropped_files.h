@@ -26,6 +26,12 @@ struct DroppedFile {
 std::vector<DroppedFile> droppedFiles(FileSystem& fileSystem, const std::string& given,
                                       const std::vector<std::string>& words);
 
+// "One PDF of all these files": the switch as the first argument (Windows "/merge",
+// before the text the quote rule works on; POSIX "--merge", unless a file of that very
+// name lies in the current folder, as for --help). Taken off both forms of the
+// arguments when there; true then.
+bool takeMergeSwitch(FileSystem& fileSystem, std::string& text, std::vector<std::string>& words);
+
 // The file name record drops the first and the last character of a text that holds a
 // double quote; a path that holds one itself (possible on Linux) goes in quoted.
 std::string asRecordArgument(const std::string& path);

@@ -198,9 +198,9 @@ EpsFigure epsFigure(const FileEnds& ends, std::size_t headBytes, std::size_t tai
         const StatedBoxes trailer = trailerBoxes(linesOf(ends.tail, ends.tail.size() >= tailBytes, false));
         boxes = {resolved(header->box, trailer.box), resolved(header->hiRes, trailer.hiRes)};
     }
-    if (!usable(boxes.box) || !usable(boxes.hiRes)) return {};
+    if (!usable(boxes.box) || !usable(boxes.hiRes)) return {EpsBoxPlace::Unusable, {}};
     const StatedBox& page = boxes.hiRes.kind == StatedBox::Kind::Numbers ? boxes.hiRes : boxes.box;
-    if (page.kind != StatedBox::Kind::Numbers) return {};
+    if (page.kind != StatedBox::Kind::Numbers) return {};  // no box read: the file's own page
     return {atEnd ? EpsBoxPlace::Trailer : EpsBoxPlace::Header, page.box};
 }
 

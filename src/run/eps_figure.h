@@ -12,11 +12,13 @@
 
 namespace orvane {
 
-// Where the figure's usable box stands; None for every file that is not an EPS with
-// one (no EPSF header, no box, a box of no width or height, a file that cannot be read).
+// Where the figure's usable box stands. None for a file that does not declare itself
+// an EPS figure, that states no box in what is read of it, or cannot be read; Unusable
+// for one whose box cannot make a page (of no width or height, not four numbers, a
+// trailer's answer to `(atend)` that is none).
 // Trailer whenever the header leaves a box to the trailer (`(atend)`), also when the
 // page is then the header's other box because the trailer never gave it.
-enum class EpsBoxPlace { None, Header, Trailer };
+enum class EpsBoxPlace { None, Unusable, Header, Trailer };
 
 // In PostScript points, lower left and upper right corners.
 struct EpsBox {

@@ -5,6 +5,7 @@
 #include "run/eps_figure.h"
 #include "run/ghostscript_command.h"
 #include "run/left_copies.h"
+#include "run/merge_command.h"
 #include "run/run_messages.h"
 
 namespace orvane {
@@ -19,6 +20,17 @@ Failure startFailureOf(const Failure& failure) {
 }
 
 }  // namespace
+
+ProgramCall mergeCallOf(FileSystem& files, const GhostscriptProgram& ghostscript, const PdfKindFiles& kind,
+                        const Conversion& merge) {
+    std::vector<MergeInput> inputs;
+    for (const MergedFile& file : merge.merged) inputs.push_back({file.input, epsFigureOf(files, file.input)});
+    ProgramCall call = composeMergeCall(files.pathStyle(), ghostscript, merge.pdf(), inputs, kind);
+    // What it makes is the one thing to name while it runs.
+    call.subject = merge.pdf();
+    call.files = static_cast<int>(inputs.size());
+    return call;
+}
 
 GhostscriptBatch::GhostscriptBatch(const ProcessContext& process, FileSystem& files, Diagnostics& diagnostics,
                                    Drop& drop, GhostscriptProgram ghostscript, PdfKindFiles kind,
@@ -110,9 +122,11 @@ void GhostscriptBatch::giveUpWaiting() {
 }
 
 ProgramCall GhostscriptBatch::callFor(const Conversion& conversion, int index) const {
-    ProgramCall call = composeGhostscriptCall(files_.pathStyle(), ghostscript_, conversion.pdf(),
-                                              conversion.input, epsFigureOf(files_, conversion.input), kind_);
-    call.subject = conversion.input;
+    ProgramCall call = conversion.isMerge() ? mergeCallOf(files_, ghostscript_, kind_, conversion)
+                                            : composeGhostscriptCall(files_.pathStyle(), ghostscript_, conversion.pdf(),
+                                                                     conversion.input,
+                                                                     epsFigureOf(files_, conversion.input), kind_);
+    if (!conversion.isMerge()) call.subject = conversion.input;
     call.index = index;
     return call;
 }

@@ -17,6 +17,11 @@
 
 namespace orvane {
 
+// The call that makes a merge's PDF of the files it joins, each EPS figure among them
+// read for its box.
+ProgramCall mergeCallOf(FileSystem& files, const GhostscriptProgram& ghostscript, const PdfKindFiles& kind,
+                        const Conversion& merge);
+
 class GhostscriptBatch final : public ProgramBatch {
 public:
     // `drop`: its files not refused are converted, each into the PDF `kind` names, and

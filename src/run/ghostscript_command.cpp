@@ -2,63 +2,13 @@
 
 #include <vector>
 
+#include "run/command_words.h"
+
 namespace orvane {
 
 namespace {
 
-// A word of the command: fixed text, optionally followed by a path that the command
-// line quotes and the argument vector passes as it is.
-struct Word {
-    std::string text;
-    std::string path;
-    bool hasPath = false;
-};
-
-Word literal(std::string text) { return {std::move(text), {}, false}; }
-Word withPath(std::string prefix, std::string path) { return {std::move(prefix), std::move(path), true}; }
-
-// The command's first word: Ghostscript as a prompt finds it, by its bare name when
-// the search path found it, else by its full path.
-Word programWord(const GhostscriptProgram& ghostscript) {
-    return ghostscript.searchName.empty() ? withPath("", ghostscript.path) : literal(ghostscript.searchName);
-}
-
-// A word as the command line shows it: its path quoted for the platform.
-std::string rendered(PathStyle style, const Word& word) {
-    return word.hasPath ? word.text + quotedPath(style, word.path) : word.text;
-}
-
-// Ghostscript reads "%" in the output file name as a page-number pattern; "%%" is
-// the percent sign itself.
-std::string escapedForOutputFile(const std::string& path) {
-    std::string escaped;
-    escaped.reserve(path.size());
-    for (char c : path) {
-        escaped += c;
-        if (c == '%') escaped += '%';
-    }
-    return escaped;
-}
-
-// A length in points as Ghostscript reads it whatever the locale: a point, no
-// exponent, no trailing zeros, to a ten-thousandth of a point. Rounded by hand, half
-// away from zero: std::round would make the program load libm for this one call.
-std::string pointsText(double points) {
-    constexpr double kLargest = 1e12;  // far beyond any page; keeps the count of units in range
-    const double bounded = points > kLargest ? kLargest : points < -kLargest ? -kLargest : points;
-    const long long units = static_cast<long long>(bounded * 10000 + (bounded < 0 ? -0.5 : 0.5));
-    const unsigned long long magnitude = units < 0 ? 0ULL - static_cast<unsigned long long>(units)
-                                                   : static_cast<unsigned long long>(units);
-    std::string text = units < 0 ? "-" : "";
-    text += std::to_string(magnitude / 10000);
-    if (const unsigned long long fraction = magnitude % 10000; fraction != 0) {
-        std::string digits = std::to_string(fraction);
-        digits.insert(0, 4 - digits.size(), '0');
-        while (digits.back() == '0') digits.pop_back();
-        text += '.' + digits;
-    }
-    return text;
-}
+using namespace command_words;
 
 // The page of an EPS figure is its bounding box. Ghostscript crops to a box it finds
 // in the header (-dEPSCrop). A box the header leaves to the trailer, `(atend)`, it
@@ -73,6 +23,7 @@ std::vector<Word> pageOptions(const EpsFigure& figure) {
             return {literal("-dQUIET"), literal("-dDEVICEWIDTHPOINTS=" + pointsText(figure.box.width())),
                     literal("-dDEVICEHEIGHTPOINTS=" + pointsText(figure.box.height()))};
         case EpsBoxPlace::None:
+        case EpsBoxPlace::Unusable:  // Ghostscript would fail to crop to it: the file's own page
             break;
     }
     return {};
@@ -83,37 +34,6 @@ std::vector<Word> pageOptions(const EpsFigure& figure) {
 std::vector<Word> pagePlacement(const EpsFigure& figure) {
     if (figure.place != EpsBoxPlace::Trailer) return {};
     return {literal(pointsText(-figure.box.left)), literal(pointsText(-figure.box.bottom)), literal("translate")};
-}
-
-// Ghostscript's own settings for each purpose; a PDF/A-2b besides, that keeps to the
-// standard by leaving out what it forbids (policy 1), with its colours in RGB to
-// match its sRGB output intent. Ghostscript reads the profile only where the line
-// permits it: exactly that file.
-std::vector<Word> kindOptions(const PdfKindFiles& kind) {
-    switch (kind.kind) {
-        case PdfKind::Default:
-            return {};
-        case PdfKind::Screen:
-            return {literal("-dPDFSETTINGS=/screen")};
-        case PdfKind::Ebook:
-            return {literal("-dPDFSETTINGS=/ebook")};
-        case PdfKind::Printer:
-            return {literal("-dPDFSETTINGS=/printer")};
-        case PdfKind::Prepress:
-            return {literal("-dPDFSETTINGS=/prepress")};
-        case PdfKind::PdfA:
-            return {literal("-dPDFA=2"), literal("-dPDFACompatibilityPolicy=1"),
-                    literal("-sColorConversionStrategy=RGB"), withPath("--permit-file-read=", kind.profile),
-                    withPath(std::string("-s") + kPdfAProfileDefine + "=", kind.profile)};
-    }
-    return {};
-}
-
-// The output intent's definition runs once the PDF writer is the device: its marks,
-// run before, would never reach the PDF.
-std::vector<Word> kindDefinitions(const PdfKindFiles& kind) {
-    if (kind.kind != PdfKind::PdfA) return {};
-    return {withPath("", kind.intentDefinition)};
 }
 
 }  // namespace
@@ -162,17 +82,7 @@ ProgramCall composeGhostscriptCall(PathStyle style, const GhostscriptProgram& gh
             withPath("", inputPs),
         },
     };
-    std::vector<Word> words;
-    for (const std::vector<Word>& part : parts) words.insert(words.end(), part.begin(), part.end());
-
-    ProgramCall call;
-    call.program = ghostscript.path;
-    for (const Word& word : words) {
-        call.argv.push_back(word.text + word.path);
-        if (!call.commandLine.empty()) call.commandLine += ' ';
-        call.commandLine += rendered(style, word);
-    }
-    return call;
+    return callOf(style, ghostscript, parts);
 }
 
 std::string lineToPaste(PathStyle style, const GhostscriptProgram& ghostscript, const std::string& commandLine) {

@@ -6,6 +6,7 @@
 #include "build_settings.h"
 #include "run/dropped_files.h"
 #include "run/file_place.h"
+#include "run/merge_order.h"
 #include "settings/settings_file.h"
 
 namespace orvane {
@@ -59,7 +60,8 @@ void modOrvane::loadRunSettings() {
     settings_.Unreadable = std::move(read.message);
 }
 
-Drop modOrvane::dropOf(const DropArguments& arguments) {
+Drop modOrvane::dropOf(DropArguments arguments) {
+    const bool merge = takeMergeSwitch(platform_, arguments.text, arguments.words);
     Drop drop;
     if (arguments.text.empty()) return drop;
     clsNewFileManage record(platform_);
@@ -73,7 +75,22 @@ Drop modOrvane::dropOf(const DropArguments& arguments) {
                                         .outFolder = record.Path()});
     }
     dropRepeatedFiles(drop);
+    // One file is converted as it would be without the switch.
+    if (merge && drop.files.size() > 1) mergeFiles(drop);
     return drop;
+}
+
+void modOrvane::mergeFiles(Drop& drop) {
+    std::vector<Conversion>& files = drop.files;
+    const PathStyle style = platform_.pathStyle();
+    std::sort(files.begin(), files.end(),
+              [style](const Conversion& a, const Conversion& b) { return mergesBefore(style, a.input, b.input); });
+    // Named after the first file, so that it never replaces the PDF that file alone
+    // makes; a first file without a name leaves it none, which the checks refuse.
+    Conversion merge = files.front();
+    if (!merge.name.empty()) merge.name += message::kMergedPdfSuffix;
+    for (Conversion& file : files) merge.merged.push_back(MergedFile{std::move(file.given), std::move(file.input)});
+    files = {std::move(merge)};
 }
 
 void modOrvane::dropRepeatedFiles(Drop& drop) {
@@ -90,7 +107,8 @@ void modOrvane::dropRepeatedFiles(Drop& drop) {
 }
 
 bool modOrvane::namesNoFile(const Drop& drop) {
-    return drop.files.empty() || (drop.files.size() == 1 && drop.files.front().name.empty());
+    return drop.files.empty() ||
+           (drop.files.size() == 1 && !drop.files.front().isMerge() && drop.files.front().name.empty());
 }
 
 void RunProgram(Platform& platform) {

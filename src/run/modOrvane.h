@@ -48,8 +48,11 @@ private:
     void loadRunSettings();
     // Setting.ini is there but could not be read: told, and nothing converted.
     RunResult refuseUnreadableSettings();
-    // The files the arguments name, each named once.
-    Drop dropOf(const DropArguments& arguments);
+    // The files the arguments name, each named once; with the merge switch and more
+    // than one file, a merge of them all.
+    Drop dropOf(DropArguments arguments);
+    // The drop's files become one merge, in the order of their names.
+    void mergeFiles(Drop& drop);
     // A file named again in the same drop by the same name (another spelling of its
     // folder, a relative path) is the same work: it is done once. Another name of it
     // (a link) is a file of its own, with its own PDF and its own way to the trash.

@@ -30,6 +30,13 @@ inline constexpr const char* kPdfNameTooLong = "PDFファイルの名前が長�
 // Names Windows would read as another file or as a device.
 inline constexpr const char* kNameEndsInDotOrBlank = "ファイル名の末尾が点または空白のため、変換できません。";
 inline constexpr const char* kNameReservedByWindows = "Windows で使えない名前のため、変換できません。";
+// A merge of several files into one PDF: the joined PDF's name is the first file's
+// followed by this; a figure without a box to make its page, and a command line
+// longer than Windows starts a program with, are refused before Ghostscript.
+inline constexpr const char* kMergedPdfSuffix = "_結合";
+inline constexpr const char* kFigureBoxUnusable =
+    "EPSファイルのバウンディングボックスが正しくないため、1つのPDFにまとめられません。";
+inline constexpr const char* kMergeTooLong = "ファイルが多すぎるため、1つのPDFにまとめられません。";
 // The refusals of a drop of several files, gathered in one box: after this many
 // lines the rest is counted ("ほか n 件").
 inline constexpr int kRefusalLinesShown = 15;

@@ -54,7 +54,8 @@ void frmProgress::ShowRunning(const std::vector<std::string>& fileNames) {
     for (std::size_t i = 0; i < std::min(fileNames.size(), kRunningShown); ++i)
         lines.push_back(text_fit::elideMiddle(fileNames[i], kNameColumns));
     if (lines.empty()) lines.emplace_back();
-    lines.front().insert(0, "変換中: ");
+    // A merge names the PDF it makes and how many files go into it.
+    lines.front().insert(0, merging_ > 1 ? "結合中（" + std::to_string(merging_) + " ファイル）: " : "変換中: ");
     if (fileNames.size() > kRunningShown) lines.push_back("ほか " + std::to_string(fileNames.size() - kRunningShown) + " 件");
     if (!waitingFor_.empty()) {
         // The wait first: while it lasts, that is what the person needs to know.
@@ -98,7 +99,11 @@ void frmProgress::progressed(std::chrono::milliseconds elapsed, const std::vecto
     if (seconds != shownSeconds_) ShowElapsed(shownSeconds_ = seconds);
     std::vector<std::string> names;
     for (const RunningProgram& program : running) names.push_back(fileNameOf(*program.call));
-    if (names != shownNames_) ShowRunning(names);
+    const int merging = running.size() == 1 ? running.front().call->files : 0;
+    if (names != shownNames_ || merging != merging_) {
+        merging_ = merging;
+        ShowRunning(names);
+    }
     if (std::vector<std::string> lines = outputOf(running); lines != shownLines_) ShowOutput(shownLines_ = lines);
 }
 

@@ -36,7 +36,8 @@ public:
     // Creates the window and shows it; what runs comes with the progress.
     Status Show();
     // "変換中: " and the names of the files being converted, one a line, the first
-    // kRunningShown of them, then "ほか n 件".
+    // kRunningShown of them, then "ほか n 件"; for a merge "結合中（n ファイル）: " and
+    // the PDF it makes.
     void ShowRunning(const std::vector<std::string>& fileNames);
     // "完了 n / m" for a drop of several files; nothing for one. Kept until the window
     // shows, when it is not open yet.
@@ -77,6 +78,7 @@ private:
     // What the window shows already: the platform reports many times a second.
     long shownSeconds_ = 0;
     std::vector<std::string> shownNames_;
+    int merging_ = 0;  // how many files the merge that runs joins; 0 when none runs
     std::string waitingFor_;  // what the run waits for, a line and the PDF's path; "" when it does not
     std::vector<std::string> shownLines_;
     int finished_ = 0;

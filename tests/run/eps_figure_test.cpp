@@ -114,7 +114,7 @@ TEST_P(Figure, IsReadFromTheEnds) {
     const FigureCase& c = GetParam();
     const EpsFigure figure = epsFigure(FileEnds{c.content, c.content});
     EXPECT_EQ(figure.place, c.place);
-    if (c.place != EpsBoxPlace::None) {
+    if (c.place == EpsBoxPlace::Header || c.place == EpsBoxPlace::Trailer) {
         EXPECT_EQ(figure.box, c.box);
     }
 }
@@ -160,31 +160,31 @@ INSTANTIATE_TEST_SUITE_P(
         FigureCase{"hiResAtEndAnsweredWithNoSize",
                    kHeader + "%%BoundingBox: 0 0 10 10\n%%HiResBoundingBox: (atend)\n%%EndComments\n"
                              "%%Trailer\n%%HiResBoundingBox: 0 0 0 0\n",
-                   EpsBoxPlace::None, {}},
+                   EpsBoxPlace::Unusable, {}},
         FigureCase{"hiResAtEndAnsweredWithNonsense",
                    kHeader + "%%BoundingBox: 0 0 10 10\n%%HiResBoundingBox: (atend)\n%%EndComments\n"
                              "%%Trailer\n%%HiResBoundingBox: a b c d\n",
-                   EpsBoxPlace::None, {}},
+                   EpsBoxPlace::Unusable, {}},
         FigureCase{"atEndAnsweredWithAtEnd",
                    kHeader + "%%BoundingBox: (atend)\n%%EndComments\n%%Trailer\n%%BoundingBox: (atend)\n",
-                   EpsBoxPlace::None, {}},
+                   EpsBoxPlace::Unusable, {}},
         FigureCase{"lastTrailerIsTheFiles",
                    kHeader + "%%BoundingBox: (atend)\n%%EndComments\n%%BeginDocument: inner.eps\n%%Trailer\n"
                              "%%BoundingBox: 1 1 2 2\n%%EndDocument\n%%Trailer\n%%BoundingBox: 0 0 50 40\n",
                    EpsBoxPlace::Trailer, {0, 0, 50, 40}},
-        FigureCase{"zeroWidth", kHeader + "%%BoundingBox: 10 10 10 50\n", EpsBoxPlace::None, {}},
-        FigureCase{"upsideDown", kHeader + "%%BoundingBox: 0 50 10 10\n", EpsBoxPlace::None, {}},
+        FigureCase{"zeroWidth", kHeader + "%%BoundingBox: 10 10 10 50\n", EpsBoxPlace::Unusable, {}},
+        FigureCase{"upsideDown", kHeader + "%%BoundingBox: 0 50 10 10\n", EpsBoxPlace::Unusable, {}},
         FigureCase{"hiResOfNoSize", kHeader + "%%BoundingBox: 0 0 10 10\n%%HiResBoundingBox: 0 0 0 0\n",
-                   EpsBoxPlace::None, {}},
-        FigureCase{"threeNumbers", kHeader + "%%BoundingBox: 0 0 96\n", EpsBoxPlace::None, {}},
-        FigureCase{"fiveNumbers", kHeader + "%%BoundingBox: 0 0 96 96 1\n", EpsBoxPlace::None, {}},
-        FigureCase{"notNumbers", kHeader + "%%BoundingBox: a b c d\n", EpsBoxPlace::None, {}},
-        FigureCase{"exponents", kHeader + "%%BoundingBox: 0 0 1e2 1e2\n", EpsBoxPlace::None, {}},
+                   EpsBoxPlace::Unusable, {}},
+        FigureCase{"threeNumbers", kHeader + "%%BoundingBox: 0 0 96\n", EpsBoxPlace::Unusable, {}},
+        FigureCase{"fiveNumbers", kHeader + "%%BoundingBox: 0 0 96 96 1\n", EpsBoxPlace::Unusable, {}},
+        FigureCase{"notNumbers", kHeader + "%%BoundingBox: a b c d\n", EpsBoxPlace::Unusable, {}},
+        FigureCase{"exponents", kHeader + "%%BoundingBox: 0 0 1e2 1e2\n", EpsBoxPlace::Unusable, {}},
         FigureCase{"boxAfterTheHeader", kHeader + "%%EndComments\n%%BoundingBox: 0 0 10 10\n", EpsBoxPlace::None, {}},
         FigureCase{"atEndWithoutTrailer", kHeader + "%%BoundingBox: (atend)\n%%EndComments\nshowpage\n",
                    EpsBoxPlace::None, {}},
         FigureCase{"atEndWithZeroTrailer", kHeader + "%%BoundingBox: (atend)\n%%Trailer\n%%BoundingBox: 0 0 0 0\n",
-                   EpsBoxPlace::None, {}},
+                   EpsBoxPlace::Unusable, {}},
         FigureCase{"epsfLaterInTheFile", "%!PS-Adobe-3.0\n%%Creator: EPSF-3.0\n%%BoundingBox: 0 0 10 10\n",
                    EpsBoxPlace::None, {}},
         FigureCase{"epsfNotAfterABlank", "%!PS-Adobe-3.0EPSF-3.0\n%%BoundingBox: 0 0 10 10\n", EpsBoxPlace::None,
@@ -261,7 +261,7 @@ TEST_P(DosFigure, IsReadFromItsPostScript) {
     platform.addFile(R"(C:\f\figure.eps)", c.content);
     const EpsFigure figure = epsFigureOf(platform, R"(C:\f\figure.eps)");
     EXPECT_EQ(figure.place, c.place);
-    if (c.place != EpsBoxPlace::None) {
+    if (c.place == EpsBoxPlace::Header || c.place == EpsBoxPlace::Trailer) {
         EXPECT_EQ(figure.box, c.box);
     }
 }

@@ -310,9 +310,20 @@ void FakePlatform::playGhostscript(const ProgramCall& call, const ProgramExit& e
     // Written through a link as the real one does: its target gets the bytes.
     output = resolved(output);
     if (diskFolders.count(folderOfFile(output)) == 0 || lockedFiles.count(output) > 0) return;
-    const auto input = diskFiles.find(resolved(call.argv.back()));  // read through a link too
-    const bool complete = exit.succeeded() && input != diskFiles.end() && !programFillsDisk;
-    diskFiles[output] = complete ? "PDF of " + input->second + kPdfEnd : std::string("partial");
+    // Each file after a "-f" is read, through a link too: one for a file alone, every
+    // file of a merge in turn.
+    std::string read;
+    int inputs = 0;
+    bool allThere = true;
+    for (std::size_t i = 0; i + 1 < call.argv.size(); ++i) {
+        if (call.argv[i] != "-f") continue;
+        ++inputs;
+        const auto input = diskFiles.find(resolved(call.argv[i + 1]));
+        if (input == diskFiles.end()) allThere = false;
+        else read += input->second;
+    }
+    const bool complete = exit.succeeded() && inputs > 0 && allThere && !programFillsDisk;
+    diskFiles[output] = complete ? "PDF of " + read + kPdfEnd : std::string("partial");
 }
 
 }  // namespace orvane

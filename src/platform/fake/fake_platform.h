@@ -188,7 +188,8 @@ public:
     void addFolder(const std::string& path);
     // runProgram plays Ghostscript on the disk: it makes the output file first (as the
     // real one does before reading a line), then writes "PDF of <input bytes>" into it
-    // when programExit succeeds and "partial" otherwise. Off: the disk stays untouched.
+    // (of a merge, every input's bytes in turn) when programExit succeeds and "partial"
+    // otherwise. Off: the disk stays untouched.
     bool programWritesOutput = true;
     // The disk fills up under Ghostscript: its PDF stops short of its end, whatever
     // its exit status says (Ghostscript 10 still reports success then).
