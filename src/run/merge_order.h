@@ -9,9 +9,9 @@
 //    - the full-width digits ０-９ fold to 0-9;
 //    then a run of digits compares as the number it writes ("p2" before "p10",
 //    "第２章" before "第１０章"; leading zeros do not change it, so "p02" and "p2" are
-//    equal here), and every other character by its code point, a digit standing where
-//    the digits stand among the code points. A name that is the beginning of another
-//    comes first.
+//    equal here), and every other character by its code point (met against another
+//    character, a number compares as a digit does: after "-" and ".", before "a").
+//    A name that is the beginning of another comes first.
 // 2. Names still equal (the same name in two folders, or "P2.ps" and "p2.ps"): the
 //    whole paths, compared by the same rule.
 // 3. Still equal: the paths' bytes, which order UTF-8 text by code point.

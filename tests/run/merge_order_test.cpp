@@ -29,8 +29,8 @@ const OrderCase kOrderCases[] = {
     // Numbers
     {"a number by its value", kPosix, "/d/p2.ps", "/d/p10.ps"},
     {"a number longer than any integer", kPosix, "/d/p99999999999999999999.ps", "/d/p100000000000000000000.ps"},
-    {"leading zeros do not count as digits", kPosix, "/d/p9.ps", "/d/p010.ps"},
-    {"leading zeros: equal names, then the folder", kPosix, "/a/p2.ps", "/b/p02.ps"},
+    {"leading zeros do not count as digits", kPosix, "/d/p0010.ps", "/d/p20.ps"},
+    {"leading zeros: equal names, then the folder", kPosix, "/a/p02.ps", "/b/p2.ps"},
     {"leading zeros: equal names and paths, then the bytes", kPosix, "/d/p02.ps", "/d/p2.ps"},
     {"a number among other characters, as a digit", kPosix, "/d/p-1.ps", "/d/p1.ps"},
     // Letter case
