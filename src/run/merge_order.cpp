@@ -47,6 +47,7 @@ bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 char32_t decoded(std::string_view text, std::size_t at, std::size_t length) {
     const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[at + i])); };
     if (length == 1) return byte(0);
+    // The bits of the code point that the lead byte of a character of 2, 3 or 4 bytes holds.
     static constexpr std::array<char32_t, 5> kLeadBits{0, 0, 0x1F, 0x0F, 0x07};
     char32_t code = byte(0) & kLeadBits[length];
     for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (byte(i) & 0x3F);
