@@ -5,6 +5,8 @@
 #   <prefix>/bin/orvane                                   the program
 #   <prefix>/lib/orvane/modules/liborvane_qt.so           its Qt module, found from bin/
 #   <prefix>/share/applications/orvane.desktop            the launcher
+#   <prefix>/share/applications/orvane-merge.desktop      "Open with" entry: all the
+#                                                         files, one PDF (--merge)
 #   <prefix>/share/icons/hicolor/<N>x<N>/apps/orvane.png  the icon, 16 to 256 px
 #   <prefix>/share/man/man1/orvane.1.gz                   the manual page, English
 #   <prefix>/share/man/ja/man1/orvane.1.gz                the manual page, Japanese
@@ -22,7 +24,8 @@ set(orvane_packaging ${PROJECT_SOURCE_DIR}/packaging/linux)
 
 install(TARGETS orvane RUNTIME DESTINATION bin)
 install(TARGETS orvane_qt LIBRARY DESTINATION lib/orvane/modules)
-install(FILES ${orvane_packaging}/orvane.desktop DESTINATION share/applications)
+install(FILES ${orvane_packaging}/orvane.desktop ${orvane_packaging}/orvane-merge.desktop
+        DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/pdfa-output-intent.ps DESTINATION share/orvane)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/hicolor/${size}x${size}/apps/orvane.png
@@ -58,7 +61,9 @@ PostScript file on its launcher (or give it on the command line): it runs
 Ghostscript, waits for it, and then does what the settings ask for: open
 the PDF, copy the Ghostscript command line to the clipboard, move the
 PostScript file to the trash, open the output folder. Started without a
-file, it shows its settings window. The interface is in Japanese.")
+file, it shows its settings window. With --merge (or its own entry in the
+Open with menu) it joins several files into one PDF, a bookmark for each.
+The interface is in Japanese.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # orvane_<version>_<architecture>.deb

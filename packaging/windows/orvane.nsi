@@ -29,6 +29,8 @@ SetCompressor /SOLID lzma
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvane"
 !define PROGID "Orvane.PostScript"
 !define LINK "${TITLE}.lnk"
+; The second "Send to" entry: all the files sent, joined into one PDF (orvane.exe /merge).
+!define MERGE_LINK "${TITLE}（1つのPDFにまとめる）.lnk"
 ; The links of the version window: its web address, and its mail address for help.
 !define WEB_ADDRESS "https://example.org/orvane/"
 !define HELP_ADDRESS "mailto:orvane@example.org"
@@ -144,6 +146,7 @@ Section "${TITLE} (必須)" SecProgram
 
   CreateShortcut "$SMPROGRAMS\${LINK}" "$INSTDIR\orvane.exe" "" "$INSTDIR\orvane.exe" 0
   CreateShortcut "$SENDTO\${LINK}" "$INSTDIR\orvane.exe" "" "$INSTDIR\orvane.exe" 0
+  CreateShortcut "$SENDTO\${MERGE_LINK}" "$INSTDIR\orvane.exe" "/merge" "$INSTDIR\orvane.exe" 0
 
   ; "Open with" for PostScript and EPS files, without taking the default program.
   WriteRegStr HKCU "Software\Classes\${PROGID}" "" "PostScript ファイル"
@@ -231,6 +234,7 @@ Section "un.${TITLE}" SecUnProgram
   SetShellVarContext current
   Delete "$SMPROGRAMS\${LINK}"
   Delete "$SENDTO\${LINK}"
+  Delete "$SENDTO\${MERGE_LINK}"
   Delete "$DESKTOP\${LINK}"
 
   DeleteRegValue HKCU "Software\Classes\.ps\OpenWithProgids" "${PROGID}"

@@ -85,8 +85,11 @@ TEST_F(Orvane, AnswersVersionAndHelpWithStatusZero) {
     run = orvane({"--help"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    for (const std::string& part : {std::string("Usage: orvane"), std::string("使い方: orvane"),
-                                    (root_ / "home" / ".config" / "orvane" / "Setting.ini").string()})
+    for (const std::string& part :
+         {std::string("Usage: orvane [--merge] [FILE.ps ...]\n"), std::string("使い方: orvane [--merge] [ファイル.ps ...]\n"),
+          std::string("  --merge    join the files into one PDF, a bookmark for each\n"),
+          std::string("  --merge    ファイルを1つのPDFにまとめます（ファイルごとにしおり）\n"),
+          (root_ / "home" / ".config" / "orvane" / "Setting.ini").string()})
         EXPECT_NE(run.out.find(part), std::string::npos) << part << " not in:\n" << run.out;
 }
 

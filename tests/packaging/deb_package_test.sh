@@ -72,13 +72,18 @@ cp "$source/examples/sample.ps" "$work/doc/sample.ps"
   || { cat "$work/run.log" >&2; fail "the installed program did not convert"; }
 pdftotext "$work/doc/sample.pdf" - | grep -q "Orvane sample page" || fail "the PDF does not hold the sample's text"
 
-# The launcher and the icon where the desktop looks (XDG_DATA_DIRS defaults to
-# /usr/local/share:/usr/share), and the launcher offered for PostScript and EPS.
+# The launchers and the icon where the desktop looks (XDG_DATA_DIRS defaults to
+# /usr/local/share:/usr/share), both launchers offered for PostScript and EPS: one PDF a
+# file, and all the files one PDF.
 launcher=/usr/share/applications/orvane.desktop
-[ -f "$launcher" ] || fail "no $launcher"
-desktop-file-validate "$launcher" || fail "the installed launcher does not validate"
+merge_launcher=/usr/share/applications/orvane-merge.desktop
+for desktop in "$launcher" "$merge_launcher"; do
+  [ -f "$desktop" ] || fail "no $desktop"
+  desktop-file-validate "$desktop" || fail "the installed $desktop does not validate"
+  grep -qx 'Icon=orvane' "$desktop" || fail "the Icon of $desktop"
+done
 grep -qx 'Exec=orvane %F' "$launcher" || fail "the launcher's Exec"
-grep -qx 'Icon=orvane' "$launcher" || fail "the launcher's Icon"
+grep -qx 'Exec=orvane --merge %F' "$merge_launcher" || fail "the merge launcher's Exec"
 for size in 16 22 24 32 48 64 128 256; do
   icon=/usr/share/icons/hicolor/${size}x${size}/apps/orvane.png
   [ -f "$icon" ] || fail "no $icon"
@@ -86,7 +91,10 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 # desktop-file-utils' trigger has read the launcher into the desktop's MIME cache.
 for type in application/postscript image/x-eps; do
-  grep -q "^$type=.*orvane.desktop" /usr/share/applications/mimeinfo.cache || fail "orvane is not offered for $type"
+  offered=$(grep "^$type=" /usr/share/applications/mimeinfo.cache || true)
+  for name in orvane.desktop orvane-merge.desktop; do
+    [[ ";${offered#*=}" == *";$name;"* ]] || fail "$name is not offered for $type: $offered"
+  done
 done
 [ -f /usr/share/man/man1/orvane.1.gz ] || fail "no manual page where man looks"
 [ -f /usr/share/orvane/pdfa-output-intent.ps ] || fail "no /usr/share/orvane/pdfa-output-intent.ps"
@@ -105,7 +113,7 @@ apt_quiet remove --purge orvane || fail "apt-get remove"
 ours=0
 installed && fail "still installed after apt-get remove"
 ! dpkg-query -W orvane >/dev/null 2>&1 || fail "dpkg still knows the package after the purge"
-for path in /usr/bin/orvane /usr/lib/orvane "$launcher" /usr/share/icons/hicolor/48x48/apps/orvane.png; do
+for path in /usr/bin/orvane /usr/lib/orvane "$launcher" "$merge_launcher" /usr/share/icons/hicolor/48x48/apps/orvane.png; do
   [ ! -e "$path" ] || fail "$path is left after removal"
 done
 echo "Debian package ok"

@@ -5,7 +5,8 @@
 # before Ghostscript with their messages, several files, "中止" and the signals (the
 # display going away among them), every exit status, and the Japanese fonts Ghostscript needs with the line the program
 # prints when one is missing, what becomes of output nobody reads, and the kinds of
-# PDF with the files a PDF/A needs.
+# PDF with the files a PDF/A needs, and the joining of several files into one PDF
+# (its switch, launcher, name, bookmarks and the order of the files).
 #
 #   manual_page_test.sh <source folder>
 set -euo pipefail
@@ -62,9 +63,16 @@ common=(
   "/usr/share/orvane/pdfa-output-intent.ps"
   "/usr/share/color/icc/ghostscript/srgb.icc"
   "--permit-file-read="
+  "orvane --merge"
+  "orvane-merge.desktop"
+  "PDF作成Orvane（1つのPDFにまとめる）"
+  "report_結合.pdf"
+  "第２章"
+  "第１０章"
+  "結合中"
 )
-english=("The previous PDF" "A run killed outright" "the next conversion of the same file" "Checks before Ghostscript starts" "Several files" "Japanese fonts" "EXIT STATUS" "SIGTERM" "SIGQUIT" "Output nobody reads" "the display goes away")
-japanese=("以前の PDF" "強制終了された" "同じファイルの次の変換まで" "Ghostscript を起動する前の確認" "複数のファイル" "日本語のフォント" "終了ステータス" "SIGTERM" "SIGQUIT" "読まれない出力" "ディスプレイがなくなった")
+english=("One PDF from several files" "a bookmark for each" "The previous PDF" "A run killed outright" "the next conversion of the same file" "Checks before Ghostscript starts" "Several files" "Japanese fonts" "EXIT STATUS" "SIGTERM" "SIGQUIT" "Output nobody reads" "the display goes away")
+japanese=("複数のファイルを1つのPDFに" "ファイルごとにしおり" "以前の PDF" "強制終了された" "同じファイルの次の変換まで" "Ghostscript を起動する前の確認" "複数のファイル" "日本語のフォント" "終了ステータス" "SIGTERM" "SIGQUIT" "読まれない出力" "ディスプレイがなくなった")
 
 check() {
   local page=$1 locale=$2

@@ -25,12 +25,23 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 [ -f "$prefix/lib/orvane/modules/liborvane_qt.so" ] || fail "the Qt module is not in lib/orvane/modules/"
 [ "$(find "$prefix/bin" -type f | wc -l)" = 1 ] || fail "bin/ holds more than the program: $(ls "$prefix/bin")"
 
-desktop="$prefix/share/applications/orvane.desktop"
-[ -f "$desktop" ] || fail "no launcher in share/applications/"
-desktop-file-validate "$desktop" || fail "the launcher does not validate"
-grep -qx 'Exec=orvane %F' "$desktop" || fail "Exec does not start orvane from the search path with the files"
-grep -qx 'Icon=orvane' "$desktop" || fail "Icon does not name the themed icon"
-grep -qx 'MimeType=application/postscript;image/x-eps;' "$desktop" || fail "PostScript and EPS files are not offered"
+# Two launchers, each offered for PostScript and EPS files: orvane.desktop (one PDF a
+# file, also in the application menu) and orvane-merge.desktop (all the files one PDF,
+# only under "Open with").
+for launcher in "orvane.desktop|Exec=orvane %F|" "orvane-merge.desktop|Exec=orvane --merge %F|NoDisplay=true"; do
+  IFS='|' read -r name exec hidden <<<"$launcher"
+  desktop="$prefix/share/applications/$name"
+  [ -f "$desktop" ] || fail "no $name in share/applications/"
+  desktop-file-validate "$desktop" || fail "$name does not validate"
+  grep -qx "$exec" "$desktop" || fail "$name: Exec does not start orvane from the search path with the files"
+  grep -qx 'Icon=orvane' "$desktop" || fail "$name: Icon does not name the themed icon"
+  grep -qx 'MimeType=application/postscript;image/x-eps;' "$desktop" || fail "$name: PostScript and EPS files are not offered"
+  if [ -n "$hidden" ]; then
+    grep -qx "$hidden" "$desktop" || fail "$name is shown in the application menu"
+  else
+    ! grep -q '^NoDisplay=true' "$desktop" || fail "$name is hidden from the application menu"
+  fi
+done
 
 for size in 16 22 24 32 48 64 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/orvane.png"
@@ -38,13 +49,17 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "the ${size} px icon has another size"
 done
 
+# Each page read whole first: with pipefail, `zcat | grep -q` fails at random once a
+# page is longer than zcat's first write, as grep quits at the first match and zcat
+# then dies of SIGPIPE.
 for page in share/man/man1/orvane.1.gz share/man/ja/man1/orvane.1.gz; do
   [ -f "$prefix/$page" ] || fail "$page missing"
+  text=$(zcat "$prefix/$page")
   for section in XDG_CONFIG_HOME Setting.ini PSKill 1.5.6; do
-    zcat "$prefix/$page" | grep -q "$section" || fail "$page does not mention $section"
+    grep -q "$section" <<<"$text" || fail "$page does not mention $section"
   done
 done
-zcat "$prefix/share/man/man1/orvane.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "the manual page has no exit status"
+grep -q '^\.SH EXIT STATUS' <<<"$(zcat "$prefix/share/man/man1/orvane.1.gz")" || fail "the manual page has no exit status"
 [ -f "$prefix/share/orvane/pdfa-output-intent.ps" ] || fail "share/orvane/pdfa-output-intent.ps missing"
 for doc in copyright changelog.gz; do
   [ -f "$prefix/share/doc/orvane/$doc" ] || fail "share/doc/orvane/$doc missing"

@@ -29,13 +29,11 @@ using namespace installer;
 
 const std::wstring kName = L"PDF作成Orvane";
 const std::wstring kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvane";
-const int kShortcutFolders[] = {CSIDL_PROGRAMS, CSIDL_SENDTO, CSIDL_DESKTOPDIRECTORY};
 
 std::wstring windowsPathOf(const wchar_t* variable) { return windowsPath(utf8(environment(variable))); }
 std::wstring setupOf(const wchar_t* variable) { return quotedIfBlank(windowsPathOf(variable)); }
 std::wstring versionOf(const wchar_t* variable) { return environment(variable); }
 
-std::wstring shortcut(int folder) { return userFolder(folder) + L"\\" + kName + L".lnk"; }
 std::optional<std::wstring> entryVersion() { return userString(kUninstallKey, L"DisplayVersion"); }
 
 // The line an administrator or Windows' Apps page runs to uninstall silently.
@@ -53,8 +51,8 @@ std::vector<std::string> wholeInstallFaults(const wchar_t* versionVariable, cons
         if (!exists(installed(name))) faults.push_back("missing " + utf8(name));
     if (readFile(installed(L"orvane.exe")) != readFile(windowsPathOf(stageVariable) + L"\\orvane.exe"))
         faults.push_back("orvane.exe of another version");
-    for (int folder : kShortcutFolders)
-        if (!exists(shortcut(folder))) faults.push_back("missing " + utf8(shortcut(folder)));
+    for (const InstalledShortcut& shortcut : installedShortcuts())
+        if (!exists(linkPath(shortcut))) faults.push_back("missing " + utf8(linkPath(shortcut)));
     return faults;
 }
 
@@ -62,8 +60,8 @@ std::vector<std::string> wholeInstallFaults(const wchar_t* versionVariable, cons
 std::vector<std::string> leftOver() {
     std::vector<std::string> left;
     for (const std::wstring& name : filesIn(programFolder())) left.push_back(utf8(installed(name)));
-    for (int folder : kShortcutFolders)
-        if (exists(shortcut(folder))) left.push_back(utf8(shortcut(folder)));
+    for (const InstalledShortcut& shortcut : installedShortcuts())
+        if (exists(linkPath(shortcut))) left.push_back(utf8(linkPath(shortcut)));
     if (entryVersion()) left.push_back("the Apps entry");
     return left;
 }

@@ -74,6 +74,20 @@ std::wstring withoutTrailingSlash(std::wstring path) {
 
 }  // namespace
 
+std::span<const InstalledShortcut> installedShortcuts() {
+    static const InstalledShortcut shortcuts[] = {
+        {"start_menu", CSIDL_PROGRAMS, L"PDF作成Orvane", L""},
+        {"send_to", CSIDL_SENDTO, L"PDF作成Orvane", L""},
+        {"send_to_merge", CSIDL_SENDTO, L"PDF作成Orvane（1つのPDFにまとめる）", L"/merge"},
+        {"desktop", CSIDL_DESKTOPDIRECTORY, L"PDF作成Orvane", L""},
+    };
+    return shortcuts;
+}
+
+std::wstring linkPath(const InstalledShortcut& shortcut) {
+    return userFolder(shortcut.folder) + L"\\" + shortcut.name + L".lnk";
+}
+
 std::wstring programFolder() { return userFolder(CSIDL_LOCAL_APPDATA) + L"\\Programs\\Orvane"; }
 
 std::wstring installed(const std::wstring& name) { return programFolder() + L"\\" + name; }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,19 @@ std::optional<DWORD> uninstallQuietly();
 std::vector<std::string> lines(const std::string& text);
 // The names in a folder (files and folders, not "." and "..").
 std::set<std::wstring> filesIn(const std::wstring& folder);
+
+// A shortcut a whole install makes: in which of the user's shell folders (a CSIDL_
+// number), under which name (without ".lnk"), and the arguments it gives orvane.exe.
+struct InstalledShortcut {
+    const char* label;
+    int folder;
+    const wchar_t* name;
+    const wchar_t* arguments;
+};
+// Every one of them: the Start menu, the two "Send to" entries (one file a PDF each,
+// and all the files one PDF), the desktop.
+std::span<const InstalledShortcut> installedShortcuts();
+std::wstring linkPath(const InstalledShortcut& shortcut);
 
 struct ShortcutTarget {
     std::wstring path;

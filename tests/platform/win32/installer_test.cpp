@@ -36,15 +36,9 @@ std::wstring setupOf(const wchar_t* variable) { return windowsPath(utf8(environm
 std::wstring stagedFile(const wchar_t* name) { return setupOf(L"ORVANE_STAGE") + L"\\" + name; }
 std::string version(const wchar_t* variable) { return utf8(environment(variable)); }
 
-
-struct ShortcutPlace {
-    const char* label;
-    int folder;
-};
-const ShortcutPlace kShortcutPlaces[] = {
-    {"start_menu", CSIDL_PROGRAMS}, {"send_to", CSIDL_SENDTO}, {"desktop", CSIDL_DESKTOPDIRECTORY}};
-
 std::wstring shortcut(int folder) { return userFolder(folder) + L"\\" + kName + L".lnk"; }
+// The "Send to" entry that makes one PDF of all the files sent.
+std::wstring mergeShortcut() { return userFolder(CSIDL_SENDTO) + L"\\PDF作成Orvane（1つのPDFにまとめる）.lnk"; }
 
 bool isPdf(const std::wstring& path) {
     std::string bytes = readFile(path);
@@ -112,16 +106,16 @@ TEST_F(Installer, SilentInstallPutsTheProgramAndItsReadmeInTheUsersProgramsFolde
     EXPECT_FALSE(exists(installed(L"Setting.ini")));
 }
 
-TEST_F(Installer, SilentInstallMakesTheThreeShortcutsToTheProgram) {
+TEST_F(Installer, SilentInstallMakesTheShortcutsToTheProgram) {
     install(L"ORVANE_SETUP");
-    for (const ShortcutPlace& place : kShortcutPlaces) {
+    for (const InstalledShortcut& place : installedShortcuts()) {
         SCOPED_TRACE(place.label);
-        std::wstring link = shortcut(place.folder);
+        std::wstring link = linkPath(place);
         ASSERT_TRUE(exists(link)) << utf8(link);
         auto target = readShortcut(link);
         ASSERT_TRUE(target);
         EXPECT_EQ(utf8(target->path), utf8(installed(L"orvane.exe")));
-        EXPECT_EQ(utf8(target->arguments), "");
+        EXPECT_EQ(utf8(target->arguments), utf8(place.arguments));
         EXPECT_EQ(utf8(target->icon), utf8(installed(L"orvane.exe")));
     }
 }
@@ -179,6 +173,7 @@ TEST_F(Installer, TheDesktopShortcutIsAChoiceOnTheInstallersFirstPage) {
     ASSERT_TRUE(eventually([] { return exists(installed(L"uninstall.exe")); }));
     EXPECT_TRUE(exists(shortcut(CSIDL_PROGRAMS)));
     EXPECT_TRUE(exists(shortcut(CSIDL_SENDTO)));
+    EXPECT_TRUE(exists(mergeShortcut()));
     EXPECT_FALSE(exists(shortcut(CSIDL_DESKTOPDIRECTORY)));
 }
 
@@ -196,6 +191,7 @@ TEST_F(Installer, TheUninstallersPageRemovesSettingIniWhenAskedTo) {
     EXPECT_TRUE(eventually([] { return !exists(programFolder()); }))
         << "left: " << testing::PrintToString(filesIn(programFolder()));
     EXPECT_FALSE(exists(shortcut(CSIDL_SENDTO)));
+    EXPECT_FALSE(exists(mergeShortcut()));
 }
 
 // --- "Send to": Explorer starts the shortcut's program with the selected files
@@ -244,6 +240,8 @@ TEST_F(Installer, SilentUninstallLeavesNothingButTheKeptSettingIni) {
     uninstallSilently();
 
     EXPECT_EQ(readFile(installed(L"Setting.ini")), kChangedSettings);
+    for (const InstalledShortcut& place : installedShortcuts())
+        EXPECT_FALSE(exists(linkPath(place))) << utf8(linkPath(place));
     const ProfileState after = ProfileState::now();
     EXPECT_EQ(after.registryAddedSince(before), std::vector<std::string>{});
     EXPECT_EQ(after.registryRemovedSince(before), std::vector<std::string>{});
