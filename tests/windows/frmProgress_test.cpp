@@ -93,6 +93,18 @@ TEST(frmProgress, ShowsTheLatestOutputLinesFromTheTop) {
     EXPECT_EQ(shown.front(), "Page " + std::to_string(10 - frmProgress::kOutputLines));
 }
 
+// A merge: the PDF it makes, under "結合中" with the number of files it joins.
+TEST(frmProgress, AMergeSaysSoWithTheNumberOfFiles) {
+    FakePlatform fake(PathStyle::Posix);
+    frmProgress progress(fake);
+    ASSERT_TRUE(progress.showNow());
+    const FakeWindow& window = *fake.window("frmProgress");
+    const ProgramCall merge{.subject = "/w/第1章_結合.pdf", .index = 1, .files = 12};
+    progress.progressed(std::chrono::milliseconds(2'000), {{&merge, {"Page 3"}}});
+    EXPECT_EQ(runningLines(window), std::vector<std::string>{"結合中（12 ファイル）: 第1章_結合.pdf"});
+    EXPECT_EQ(outputLines(window), (std::vector<std::string>{"Page 3", "", "", "", "", ""}));
+}
+
 // What the platform reports while programs run: one file's lines as they are; with
 // several, each file's latest lines under its name, an equal share each.
 TEST(frmProgress, ShowsTheLatestLinesOfEveryRunningFile) {
