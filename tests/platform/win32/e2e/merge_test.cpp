@@ -2,7 +2,7 @@
 // one Ghostscript (the double, which runs the real Ghostscript), the pages in the order
 // of the names whatever order the files came in; the line the clipboard gets runs the
 // same way from a prompt; a merge Windows could not start is refused before Ghostscript;
-// one file after the switch converts as it would alone.
+// one file after the switch converts as it would alone, and none opens the settings window.
 #include <windows.h>
 #include <shellapi.h>
 #include <gtest/gtest.h>
@@ -245,7 +245,7 @@ TEST(LongMerge, ALineTooLongForWindowsIsRefusedBeforeGhostscript) {
 }
 
 // The switch in any case; with one file after it nothing is joined.
-TEST(MergeOfOne, OneFileConvertsAsWithoutTheSwitch) {
+TEST(MergeSwitch, OneFileConvertsAsWithoutTheSwitch) {
     Sandbox sandbox(L"merge-one");
     const std::wstring input = sandbox.makePostScript(L"single\\x.ps");
 
@@ -255,6 +255,20 @@ TEST(MergeOfOne, OneFileConvertsAsWithoutTheSwitch) {
     EXPECT_TRUE(isPdf(folderOf(input) + L"x.pdf"));
     EXPECT_FALSE(exists(folderOf(input) + L"x_結合.pdf"));
     EXPECT_EQ(sandbox.ghostscriptCalls(), std::vector<std::string>{expectedCommand(folderOf(input), input)});
+}
+
+// Without a file the program does what it does when started without one: it shows its
+// settings window.
+TEST(MergeSwitch, AloneItOpensTheSettingsWindow) {
+    Sandbox sandbox(L"merge-alone");
+
+    Program program = Program::start(sandbox, L"/MERGE");
+
+    const HWND window = waitForWindow(program.id(), L"OrvaneWindow", wide(kCaption));
+    ASSERT_TRUE(window) << "no settings window";
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    expectNoMoreWindowsAndExit(program, true);
+    EXPECT_TRUE(sandbox.ghostscriptCalls().empty());
 }
 
 }  // namespace
