@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,27 @@ inline void expectNoMoreWindowsAndExit(const Program& program, bool succeeded) {
         EXPECT_EQ(*code, 0u);
     else
         EXPECT_NE(*code, 0u);
+}
+
+// The line as a user pastes it into a prompt: run by cmd.exe in the folder, its exit
+// status once it ended (two minutes at most). A line that begins with a quote loses its
+// outer quotes under a plain `cmd /c`; with /s, cmd takes the whole quoted line as it is.
+inline std::optional<DWORD> runInCmd(const std::string& line, const std::wstring& folder) {
+    std::wstring commandLine = L"cmd.exe /s /c \"" + testsupport::wide(line) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        folder.c_str(), &startup, &process))
+        return std::nullopt;
+    CloseHandle(process.hThread);
+    std::optional<DWORD> code;
+    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0) {
+        DWORD exit = 0;
+        if (GetExitCodeProcess(process.hProcess, &exit)) code = exit;
+    }
+    CloseHandle(process.hProcess);
+    return code;
 }
 
 }  // namespace e2e

@@ -79,26 +79,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KindOnWindows,
                                          KindCase{"pdfA", "PDFA", ""}),
                          [](const auto& row) { return std::string(row.param.label); });
 
-// A line that begins with a quote loses its outer quotes under a plain `cmd /c`; with
-// /s, cmd takes the whole quoted line as it is.
-std::optional<DWORD> runInCmd(const std::string& line, const std::wstring& folder) {
-    std::wstring commandLine = L"cmd.exe /s /c \"" + testsupport::wide(line) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        folder.c_str(), &startup, &process))
-        return std::nullopt;
-    CloseHandle(process.hThread);
-    std::optional<DWORD> code;
-    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0) {
-        DWORD exit = 0;
-        if (GetExitCodeProcess(process.hProcess, &exit)) code = exit;
-    }
-    CloseHandle(process.hProcess);
-    return code;
-}
-
 TEST(PdfAOnWindows, TheCopiedLineRunsInCmdAsPasted) {
     Sandbox sandbox(L"kind-pasted");
     writeKind(sandbox, "PDFA", "Yes");
