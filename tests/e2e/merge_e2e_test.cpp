@@ -95,8 +95,9 @@ protected:
 
     fs::path joined() const { return work() / "第1章 図_結合.pdf"; }
 
-    // The page size a PostScript file gets converted alone.
+    // The page size a PostScript file gets converted alone, with no action after.
     std::string sizeAlone() {
+        settings("");
         const fs::path alone = root_ / "alone.ps";
         writeFile(alone, pages("alone", 1));
         const Finished run = orvane({alone.string()});
@@ -130,7 +131,9 @@ TEST_F(Merge, EveryFileInTheOrderOfTheNamesWithABookmarkEach) {
     expectTheWholeMerge(joined());
     // Only the joined PDF is made, and every file went to the trash once it was.
     EXPECT_EQ(namesIn(work()), std::set<std::string>{joined().filename().string()});
-    EXPECT_EQ(namesIn(trash() / "files").size(), 5u);
+    const std::set<std::string> trashed = namesIn(trash() / "files");
+    for (const char* name : {"第1章 図.eps", "第2章 a)b\\c.ps", "第３章 図.eps", "第4章.ps", "第10章.ps"})
+        EXPECT_EQ(trashed.count(name), 1u) << name;
 }
 
 // The line the clipboard got, pasted into a shell as it is, makes the same PDF.
