@@ -32,9 +32,15 @@ struct KindSession {
                windowText((*this)["cboKind"]) == wideOf(kPdfKinds[row].name) &&
                windowText((*this)["lblKind"]) == wideOf(kPdfKinds[row].description);
     }
+    // Once in a CI run the click on "終 了" after the list was used did not end the
+    // program: the window is brought to the front and clicked again, a few times at most.
     void close() {
-        click((*this)["Command2"]);
-        auto code = program.waitForExit();
+        std::optional<DWORD> code;
+        for (int attempt = 0; attempt < 3 && !code; ++attempt) {
+            bringToFront(window);
+            click((*this)["Command2"]);
+            code = program.waitForExit(std::chrono::seconds(15));
+        }
         ASSERT_TRUE(code);
         EXPECT_EQ(*code, 0u);
     }
