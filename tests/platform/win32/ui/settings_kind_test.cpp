@@ -32,7 +32,7 @@ struct KindSession {
                windowText((*this)["cboKind"]) == wideOf(kPdfKinds[row].name) &&
                windowText((*this)["lblKind"]) == wideOf(kPdfKinds[row].description);
     }
-    // Once in a CI run the click on "終 了" after the list was used did not end the
+    // Once in a CI run the click on "閉じる" after the list was used did not end the
     // program: the window is brought to the front and clicked again, a few times at most.
     void close() {
         std::optional<DWORD> code;
