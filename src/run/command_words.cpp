@@ -40,6 +40,18 @@ std::string pointsText(double points) {
     return text;
 }
 
+std::vector<Word> safeStart(const GhostscriptProgram& ghostscript) {
+    return {programWord(ghostscript), literal("-dSAFER"), literal("-dNOPAUSE"), literal("-dBATCH")};
+}
+
+std::vector<Word> pdfOutput(const std::string& outputPdf) {
+    return {literal("-sDEVICE=pdfwrite"), withPath("-sOutputFile=", escapedForOutputFile(outputPdf))};
+}
+
+std::vector<Word> prelude() {
+    return {literal("-c"), literal("300000"), literal("setvmthreshold"), literal("save"), literal("pop")};
+}
+
 // Ghostscript's own settings for each purpose; a PDF/A-2b besides, that keeps to the
 // standard by leaving out what it forbids (policy 1), with its colours in RGB to
 // match its sRGB output intent. Ghostscript reads the profile only where the line

@@ -36,6 +36,15 @@ std::string rendered(PathStyle style, const Word& word);
 std::string escapedForOutputFile(const std::string& path);
 // A length in points as Ghostscript reads it whatever the locale.
 std::string pointsText(double points);
+// The words every command starts with: Ghostscript, in its safe mode (-dSAFER stays
+// first: a PostScript file is a program, and older Ghostscripts do not sandbox it
+// unless told; nothing later on the line turns it off), neither pausing nor waiting.
+std::vector<Word> safeStart(const GhostscriptProgram& ghostscript);
+// The PDF writer and the file it writes.
+std::vector<Word> pdfOutput(const std::string& outputPdf);
+// The PostScript every command runs before its files: the threshold of memory use
+// before Ghostscript collects garbage, and a save level of its own.
+std::vector<Word> prelude();
 // The words of the kind of PDF, before the device; and what a PDF/A defines once the
 // PDF writer is the device.
 std::vector<Word> kindOptions(const PdfKindFiles& kind);

@@ -53,34 +53,15 @@ std::string quotedPath(PathStyle style, const std::string& path) {
 ProgramCall composeGhostscriptCall(PathStyle style, const GhostscriptProgram& ghostscript,
                                    const std::string& outputPdf, const std::string& inputPs,
                                    const EpsFigure& figure, const PdfKindFiles& kind) {
-    // -dSAFER stays first: a PostScript file is a program, and older Ghostscripts do
-    // not sandbox it unless told. Nothing later on the line turns it off.
     const std::vector<std::vector<Word>> parts{
-        {
-            programWord(ghostscript),
-            literal("-dSAFER"),
-            literal("-dNOPAUSE"),
-            literal("-dBATCH"),
-        },
+        safeStart(ghostscript),
         kindOptions(kind),
         pageOptions(figure),
-        {
-            literal("-sDEVICE=pdfwrite"),
-            withPath("-sOutputFile=", escapedForOutputFile(outputPdf)),
-        },
+        pdfOutput(outputPdf),
         kindDefinitions(kind),
-        {
-            literal("-c"),
-            literal("300000"),
-            literal("setvmthreshold"),
-            literal("save"),
-            literal("pop"),
-        },
+        prelude(),
         pagePlacement(figure),
-        {
-            literal("-f"),
-            withPath("", inputPs),
-        },
+        {literal("-f"), withPath("", inputPs)},
     };
     return callOf(style, ghostscript, parts);
 }

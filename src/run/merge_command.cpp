@@ -123,29 +123,14 @@ bool fitsWindowsCommandLine(const std::string& commandLine) {
 
 ProgramCall composeMergeCall(PathStyle style, const GhostscriptProgram& ghostscript, const std::string& outputPdf,
                              const std::vector<MergeInput>& inputs, const PdfKindFiles& kind) {
-    // -dSAFER stays first, as for one file: every part is a program.
     std::vector<std::vector<Word>> parts{
-        {
-            programWord(ghostscript),
-            literal("-dSAFER"),
-            literal("-dNOPAUSE"),
-            literal("-dBATCH"),
-        },
+        safeStart(ghostscript),
         kindOptions(kind),
         quietOption(inputs),
-        {
-            literal("-sDEVICE=pdfwrite"),
-            withPath("-sOutputFile=", escapedForOutputFile(outputPdf)),
-        },
+        pdfOutput(outputPdf),
         kindDefinitions(kind),
-        {
-            literal("-c"),
-            literal("300000"),
-            literal("setvmthreshold"),
-            literal("save"),
-            literal("pop"),
-            postScript(kDefaultPageSize),
-        },
+        prelude(),
+        {postScript(kDefaultPageSize)},
     };
     for (const MergeInput& input : inputs) parts.push_back(partWords(style, input));
     return callOf(style, ghostscript, parts);
