@@ -83,7 +83,8 @@ std::vector<Word> kindDefinitions(const PdfKindFiles& kind) {
     return {withPath("", kind.intentDefinition)};
 }
 
-ProgramCall callOf(PathStyle style, const GhostscriptProgram& ghostscript, const std::vector<std::vector<Word>>& parts) {
+ProgramCall callOf(PathStyle style, const GhostscriptProgram& ghostscript,
+                   const std::vector<std::vector<Word>>& parts) {
     ProgramCall call;
     call.program = ghostscript.path;
     for (const std::vector<Word>& part : parts) {

@@ -51,6 +51,7 @@ std::vector<Word> kindOptions(const PdfKindFiles& kind);
 std::vector<Word> kindDefinitions(const PdfKindFiles& kind);
 
 // The call made of the parts' words, in their order.
-ProgramCall callOf(PathStyle style, const GhostscriptProgram& ghostscript, const std::vector<std::vector<Word>>& parts);
+ProgramCall callOf(PathStyle style, const GhostscriptProgram& ghostscript,
+                   const std::vector<std::vector<Word>>& parts);
 
 }  // namespace orvane::command_words

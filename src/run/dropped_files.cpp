@@ -14,7 +14,8 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool sameLetters(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // Windows: the switch is the text's first word, in any case, as switches are there.
@@ -39,7 +40,8 @@ void takePosixSwitch(std::string& text) {
 
 bool takeMergeSwitch(FileSystem& fileSystem, std::string& text, std::vector<std::string>& words) {
     if (fileSystem.pathStyle() == PathStyle::Windows) {
-        if (words.empty() || !sameLetters(words.front(), kWindowsMergeSwitch) || !takeWindowsSwitch(text)) return false;
+        if (words.empty() || !sameLetters(words.front(), kWindowsMergeSwitch) || !takeWindowsSwitch(text))
+            return false;
     } else {
         if (words.empty() || words.front() != kPosixMergeSwitch) return false;
         if (fileSystem.pathKind(fileSystem.absolutePath(words.front())) != PathKind::Missing) return false;

@@ -65,8 +65,9 @@ bool hasPage(const EpsFigure& figure) {
 // Unless quiet, Ghostscript 10.0 fails on a figure whose header leaves its box to the
 // trailer; quiet, it runs the figure as it runs any file.
 std::vector<Word> quietOption(const std::vector<MergeInput>& inputs) {
-    const bool anyAtEnd = std::any_of(inputs.begin(), inputs.end(),
-                                      [](const MergeInput& input) { return input.figure.place == EpsBoxPlace::Trailer; });
+    const bool anyAtEnd = std::any_of(inputs.begin(), inputs.end(), [](const MergeInput& input) {
+        return input.figure.place == EpsBoxPlace::Trailer;
+    });
     return anyAtEnd ? std::vector<Word>{literal("-dQUIET")} : std::vector<Word>{};
 }
 
